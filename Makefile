@@ -1,0 +1,38 @@
+# Front end for the CMake build.
+#   make build   release build: build/kitchora
+#   make run     build, then start the program on the data folder $(DATA)
+#   make test    sanitized build (ASan + UBSan) and every test, end-to-end included
+JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+DATA  ?= $(CURDIR)/data
+ARGS  ?=
+BUILD      := build
+TEST_BUILD := build-test
+
+.PHONY: all build run test setup clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+$(BUILD)/build.ninja: CMakeLists.txt | setup
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: setup $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target kitchora
+
+run: build
+	@mkdir -p "$(DATA)"
+	./$(BUILD)/kitchora --data "$(DATA)" $(ARGS)
+
+$(TEST_BUILD)/build.ninja: CMakeLists.txt | setup
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKITCHORA_SANITIZE=ON
+
+test: setup $(TEST_BUILD)/build.ninja
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 300
+
+clean:
+	rm -rf $(BUILD) $(TEST_BUILD)

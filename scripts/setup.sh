@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need, where it is missing (Debian, as root).
+set -euo pipefail
+
+need=()
+have_cmd() { command -v "$1" >/dev/null 2>&1; }
+have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+have_cmd cmake      || need+=(cmake)
+have_cmd ninja      || need+=(ninja-build)
+have_cmd g++        || need+=(g++)
+have_cmd pkg-config || need+=(pkg-config)
+have_cmd tmux       || need+=(tmux)
+have_cmd python3    || need+=(python3)
+have_pkg libgtest-dev     || need+=(libgtest-dev)
+have_pkg libncurses-dev   || need+=(libncurses-dev)
+
+if [ ${#need[@]} -eq 0 ]; then
+  exit 0
+fi
+echo "setup: installing ${need[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO=sudo
+else
+  SUDO=
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq "${need[@]}"

@@ -1,0 +1,42 @@
+#include "console/field.h"
+
+#include "console/console.h"
+#include "console/keys.h"
+
+namespace kitchora {
+
+FieldResult readField(Console& con, int fieldMax, const FieldRules& rules) {
+  FieldResult result;
+  int count = 0;  // keys accepted so far, plus one while the next is awaited
+  for (;;) {
+    ++count;
+    std::string k;
+    for (;;) {
+      k = con.waitKey();
+      bool refused = k.size() == 1 && !rules.refusedKeys.empty() &&
+                     rules.refusedKeys.find(k[0]) != std::string_view::npos;
+      if (!refused) break;
+      con.beep();
+    }
+    if (rules.escapeCancels && k == key::escape) {
+      result.cancelled = true;
+      return result;
+    }
+    if (k == key::backspace) {
+      if (count == 1) {
+        count = 0;
+      } else {
+        con.printText("\x1d \x1d", Ending::none);
+        count -= 2;
+        result.text.pop_back();
+      }
+      continue;
+    }
+    if (k == key::enter) return result;
+    con.printText(k, Ending::none);
+    result.text += k;
+    if (count >= fieldMax) return result;
+  }
+}
+
+}  // namespace kitchora

@@ -1,0 +1,24 @@
+#pragma once
+// Finding a class or sub-class by its code. Codes are compared as numbers in
+// single precision: the first record whose code reads as the value is taken.
+#include <string>
+
+namespace kitchora {
+
+class DataFiles;
+
+enum class CatalogueKind { classes, subClasses };
+
+int catalogueChannel(CatalogueKind kind);
+int catalogueCount(const DataFiles& files, CatalogueKind kind);
+
+// Reads records 1 to the kind's count in order; returns the number of the
+// first whose code matches `code` (its record is left in the channel image),
+// or 0 when none does.
+int findCode(DataFiles& files, CatalogueKind kind, float code);
+
+// The 10-character name of the entry with that code, or 10 blanks when no
+// entry carries it.
+std::string nameForCode(DataFiles& files, CatalogueKind kind, float code);
+
+}  // namespace kitchora

@@ -1,0 +1,86 @@
+#pragma once
+// The five data files on channels 1 to 5, each with one record image, and the
+// three counts read from RECIPE.CNT.
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "store/records.h"
+
+namespace kitchora {
+
+class File;
+class FileSystem;
+
+// One record's bytes, seen through its layout.
+class RecordImage {
+ public:
+  explicit RecordImage(int length = 0) : bytes_(static_cast<std::size_t>(length), '\0') {}
+
+  // The field's full fixed-width text, trailing blanks (or NULs) included.
+  std::string get(Field f) const { return bytes_.substr(f.offset, f.width); }
+  // Stores `value` left-justified, blank-filled and cut to the width.
+  void set(Field f, std::string_view value);
+
+  int length() const { return static_cast<int>(bytes_.size()); }
+  const std::string& bytes() const { return bytes_; }
+  std::string& bytes() { return bytes_; }
+  // Every byte zero, as a record never written.
+  void clear();
+
+ private:
+  std::string bytes_;
+};
+
+class DataFiles {
+ public:
+  explicit DataFiles(FileSystem& fs);
+  ~DataFiles();
+  DataFiles(const DataFiles&) = delete;
+  DataFiles& operator=(const DataFiles&) = delete;
+
+  // Closes every channel, then opens the five files in channel order (each
+  // created empty when missing) and reads the counts from record 1 of
+  // RECIPE.CNT right after it is opened.
+  void openDataFiles();
+  void closeAll();
+  void close(int channel);
+  // Closes and opens one channel again, with a fresh image.
+  void reopen(int channel);
+  bool isOpen(int channel) const;
+
+  // Fills the channel's image with record n (from 1); what lies beyond the
+  // end of the file reads as zero bytes.
+  void readRecord(int channel, int n);
+  // Writes the channel's image as record n and flushes it to the disk. The
+  // file stays a whole number of 128-byte blocks, zero-filled.
+  void writeRecord(int channel, int n);
+
+  RecordImage& image(int channel) { return channels_.at(channel - 1).image; }
+  const RecordImage& image(int channel) const { return channels_.at(channel - 1).image; }
+
+  FileSystem& fileSystem() { return fs_; }
+
+  // Read at every openDataFiles, between 0 and kMaxEntries; the dialogues
+  // that save keep them current.
+  int recipeCount = 0;
+  int classCount = 0;
+  int subClassCount = 0;
+
+ private:
+  struct ChannelState {
+    std::unique_ptr<File> file;
+    RecordImage image;
+  };
+  void open(int channel);
+  ChannelState& state(int channel);
+
+  FileSystem& fs_;
+  std::array<ChannelState, kDataChannels> channels_;
+};
+
+// Reads a count field: textToNumber, rounded, held within 0 to kMaxEntries.
+int readCount(std::string_view fieldText);
+
+}  // namespace kitchora

@@ -1,0 +1,76 @@
+#pragma once
+// The one seam through which the program reaches files. The data folder is a
+// flat directory; names are matched without regard to case. Every failure is
+// thrown as PlatformFailure. Tests put an in-memory or failing one in its place.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kitchora {
+
+class File {
+ public:
+  virtual ~File() = default;
+  // Reads up to `size` bytes at `offset`; fewer at the end of the file.
+  virtual std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+  // Writes all of `data` at `offset`, growing the file as needed. A short
+  // write is a failure.
+  virtual void writeAt(std::uint64_t offset, std::string_view data) = 0;
+  virtual std::uint64_t size() = 0;
+  virtual void truncate(std::uint64_t size) = 0;
+  // Flushes what was written to the disk.
+  virtual void sync() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The names in the data folder, as stored.
+  virtual std::vector<std::string> listNames() = 0;
+  // Opens an existing file by its exact name; nothing when there is none.
+  virtual std::unique_ptr<File> openExisting(const std::string& name) = 0;
+  // Creates a file (empty, replacing one of the same exact name) and opens it.
+  virtual std::unique_ptr<File> create(const std::string& name) = 0;
+  // Removes a file by its exact name; false when there was none.
+  virtual bool remove(const std::string& name) = 0;
+  // Flushes the folder itself, so that created and removed names last.
+  virtual void syncFolder() = 0;
+  // What the user is told the folder is called (for messages).
+  virtual std::string describe(const std::string& name) const { return name; }
+
+  // The stored name that matches `name` without regard to case, if any. An
+  // exact match wins over others.
+  std::optional<std::string> resolve(std::string_view name);
+  // Opens the file that matches `name` in any case, creating `name` as given
+  // (the upper-case DOS name) when none exists.
+  std::unique_ptr<File> openOrCreate(std::string_view name);
+  // Creates `name` anew, reusing the stored spelling of an existing match.
+  std::unique_ptr<File> createReplacing(std::string_view name);
+  // Removes the file that matches `name` in any case; false when none did.
+  bool removeMatching(std::string_view name);
+};
+
+// The real folder on disk.
+class PosixFileSystem : public FileSystem {
+ public:
+  explicit PosixFileSystem(std::string folder);
+
+  std::vector<std::string> listNames() override;
+  std::unique_ptr<File> openExisting(const std::string& name) override;
+  std::unique_ptr<File> create(const std::string& name) override;
+  bool remove(const std::string& name) override;
+  void syncFolder() override;
+  std::string describe(const std::string& name) const override;
+
+  const std::string& folder() const { return folder_; }
+
+ private:
+  std::string path(const std::string& name) const;
+  std::string folder_;
+};
+
+}  // namespace kitchora

@@ -1,0 +1,32 @@
+#pragma once
+// The twenty ingredient lines in memory, and their packing into the four text
+// fields of an IngredientRecord: each slot's text followed by "~".
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "store/records.h"
+
+namespace kitchora {
+
+class RecordImage;
+
+using Slots = std::array<std::string, kSlots>;
+
+// The slot texts, each followed by the terminator (the last one too).
+std::string packList(std::span<const std::string> slots);
+
+// Fills `slots` from a packed text. A slot without a terminator takes the rest
+// of the text and every later slot is empty; trailing NUL bytes are no text,
+// so a field of a record never written gives all-empty slots.
+void unpackList(std::string_view packed, std::span<std::string> slots);
+
+// Would the packed list still fit a field of `width`?
+bool fitsPacked(std::span<const std::string> slots, int width);
+
+void packIngredients(const Slots& qty, const Slots& meas, const Slots& ingredient,
+                     RecordImage& image);
+void unpackIngredients(const RecordImage& image, Slots& qty, Slots& meas, Slots& ingredient);
+
+}  // namespace kitchora
