@@ -10,7 +10,6 @@
 // wrapped file system.
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 

@@ -90,8 +90,8 @@ TEST_F(Store, FirstRunCreatesFiveEmptyFilesWithZeroCounts) {
   EXPECT_EQ(fs.listNames(),
             (std::vector<std::string>{"CLASS.DAT", "RECIP1.DAT", "RECIPE.CNT", "RECIPE.DAT",
                                       "SCLASS.DAT"}));
-  for (const auto& spec : kDataFiles) {
-    EXPECT_EQ(fs.contents(std::string(spec.name)), "") << spec.name;
+  for (const auto& file : kDataFiles) {
+    EXPECT_EQ(fs.contents(std::string(file.name)), "") << file.name;
   }
   EXPECT_EQ(files.recipeCount, 0);
   EXPECT_EQ(files.classCount, 0);
