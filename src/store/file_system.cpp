@@ -127,11 +127,11 @@ class PosixFile : public File {
   std::string subject_;
 };
 
-std::string absoluteFolder(std::string folder) {
-  if (folder.empty()) folder = ".";
+std::string absoluteFolder(const std::string& folder) {
+  const std::filesystem::path given(folder.empty() ? std::string(".") : folder);
   std::error_code ec;
-  std::filesystem::path p = std::filesystem::absolute(folder, ec);
-  if (ec) return folder;
+  std::filesystem::path p = std::filesystem::absolute(given, ec);
+  if (ec) return given.string();
   std::string out = p.lexically_normal().string();
   while (out.size() > 1 && out.back() == '/') out.pop_back();
   return out;
@@ -139,7 +139,7 @@ std::string absoluteFolder(std::string folder) {
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem(std::string folder) : folder_(absoluteFolder(std::move(folder))) {}
+PosixFileSystem::PosixFileSystem(std::string folder) : folder_(absoluteFolder(folder)) {}
 
 std::string PosixFileSystem::path(const std::string& name) const {
   return folder_ == "/" ? "/" + name : folder_ + "/" + name;
