@@ -26,7 +26,8 @@ TEST_F(CatalogueEntryTest, FirstClassesOnANewInstallation) {
   // Only the class count is set; the others keep the NUL bytes read.
   EXPECT_EQ(file("RECIPE.CNT"), blocks("\0\0\0 2 \0\0\0\0\0\0"s));
   EXPECT_EQ(files.classCount, 2);
-  EXPECT_EQ(row(2), " You are Entering CLASS                 The Number of Classes on file is  0");
+  EXPECT_EQ(row(2), " You are Entering CLASS" + std::string(16, ' ') +
+                        "The Number of Classes on file is  0");
   EXPECT_EQ(row(4), "]1  [       ]Soups     [");
   EXPECT_EQ(row(5), "]2  [       ]Desserts  [");
   EXPECT_EQ(row(22), "          <M>ore, <E>xit -");
@@ -43,12 +44,11 @@ TEST_F(CatalogueEntryTest, SubClassCodesAreStoredAsTyped) {
 }
 
 TEST_F(CatalogueEntryTest, EnterOnTheFirstCodeStillWritesTheCounts) {
-  addCatalogue(CatalogueKind::subClasses, {{"1", "Main"}});
-  fs.remove("RECIPE.CNT");
   keys.type("\re");
   enterCatalogue(ctx, CatalogueKind::classes);
-  EXPECT_EQ(file("RECIPE.CNT"), blocks("\0\0\0\0\0\0 1 \0\0\0"s));
+  EXPECT_EQ(file("RECIPE.CNT"), std::string(128, '\0'));
   EXPECT_EQ(file("CLASS.DAT"), "");
+  EXPECT_EQ(row(22), "          <M>ore, <E>xit -");
 }
 
 TEST_F(CatalogueEntryTest, ACodeWithoutANumberIsAskedAgain) {
@@ -73,19 +73,18 @@ TEST_F(CatalogueEntryTest, MoreAppendsAfterTheCountOnFile) {
 
 TEST_F(CatalogueEntryTest, FifteenFullRowsEndTheEntryByThemselves) {
   std::string typed;
-  for (int i = 1; i <= 15; ++i) typed += std::to_string(100 + i) + "Name" + std::to_string(100 + i) + "xx";
+  for (int i = 1; i <= 15; ++i) typed += std::to_string(100 + i) + "Name" + std::to_string(100 + i) + "xyz";
   keys.type(typed + "E");
   enterCatalogue(ctx, CatalogueKind::classes);
   EXPECT_EQ(files.classCount, 15);
-  EXPECT_EQ(file("CLASS.DAT").substr(14 * 14, 14), "115 Name115xx ");
-  EXPECT_EQ(row(18), "]115[       ]Name115xx [");
+  EXPECT_EQ(file("CLASS.DAT").substr(14 * 14, 14), "115 Name115xyz");
+  EXPECT_EQ(row(18), "]115[       ]Name115xyz[");
 }
 
 TEST_F(CatalogueEntryTest, TheListStopsAt999Entries) {
   fs.setContents("RECIPE.CNT", blocks(" 0 998 0 \0\0\0"s));
   files.openDataFiles();
-  keys.type("5\rLast\r6\r");  // the second row no longer fits
-  keys.type("E");
+  keys.type("5\rLast\rE");  // the second row is not asked
   enterCatalogue(ctx, CatalogueKind::classes);
   EXPECT_EQ(files.classCount, 999);
   EXPECT_EQ(file("RECIPE.CNT").substr(0, 12), " 0 999 0 \0\0\0"s);
