@@ -1,7 +1,8 @@
 #pragma once
 // A data folder in memory, for tests, fuzzing and soaks. It keeps what has
 // been flushed apart from what has only been written, so that a test can
-// crash it: drop the unflushed writes, or keep a torn part of them.
+// crash it: drop the unflushed writes, or keep a torn part of them. Names
+// need no flush: a created or removed name lasts at once.
 #include <map>
 #include <memory>
 #include <string>

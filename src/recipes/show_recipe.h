@@ -1,0 +1,28 @@
+#pragma once
+// The recipe-number question and the painting of a stored recipe on the form,
+// shared by the display, the correction and the detail list.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kitchora {
+
+struct Context;
+
+struct RecipeChoice {
+  int recipeNo;            // the record number: the answer rounded
+  float number;            // the answer as a number, fraction and all
+  std::string numberText;  // the answer as typed, for the Number box
+};
+
+// The narrow box with "Enter the Recipe # (0 to end) - ". Returns the recipe
+// chosen, its RecipeRecord read into the channel 1 image; nothing for the end
+// signal ("0", an empty answer or Escape).
+std::optional<RecipeChoice> askRecipeNumber(Context& ctx);
+
+// Paints the recipe whose RecipeRecord is in the channel 1 image onto a fresh
+// form, reading its ingredient record afresh into the stored lists. Returns
+// with 7 on 0 and the cursor at row 22, column 1; writes no file.
+void showRecipe(Context& ctx, int recipeNo, std::string_view numberText);
+
+}  // namespace kitchora

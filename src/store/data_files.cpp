@@ -1,0 +1,126 @@
+#include "store/data_files.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "console/convert.h"
+#include "store/file_system.h"
+
+namespace kitchora {
+
+void RecordImage::set(Field f, std::string_view value) {
+  if (f.offset < 0 || f.width < 0 || f.offset + f.width > length()) {
+    throw std::out_of_range("field outside the record image");
+  }
+  const std::size_t width = static_cast<std::size_t>(f.width);
+  const std::size_t n = std::min(width, value.size());
+  auto at = bytes_.begin() + f.offset;
+  std::copy_n(value.begin(), n, at);
+  std::fill(at + static_cast<std::ptrdiff_t>(n), at + f.width, ' ');
+}
+
+void RecordImage::clear() { std::fill(bytes_.begin(), bytes_.end(), '\0'); }
+
+int readCount(std::string_view fieldText) {
+  int n = roundHalfAway(textToNumber(fieldText));
+  return std::clamp(n, 0, kMaxEntries);
+}
+
+DataFiles::DataFiles(FileSystem& fs) : fs_(fs) {
+  for (int ch = 1; ch <= kDataChannels; ++ch) {
+    state(ch).image = RecordImage(kDataFiles[ch - 1].recordLength);
+  }
+}
+
+DataFiles::~DataFiles() = default;
+
+DataFiles::ChannelState& DataFiles::state(int channel) {
+  if (channel < 1 || channel > kDataChannels) {
+    throw std::out_of_range("no data channel " + std::to_string(channel));
+  }
+  return channels_[static_cast<std::size_t>(channel - 1)];
+}
+
+void DataFiles::open(int channel) {
+  ChannelState& s = state(channel);
+  s.file = fs_.openOrCreate(kDataFiles[channel - 1].name);
+  s.image = RecordImage(kDataFiles[channel - 1].recordLength);
+}
+
+void DataFiles::openDataFiles() {
+  closeAll();
+  for (int ch = 1; ch <= kDataChannels; ++ch) {
+    open(ch);
+    if (ch == kCountsChannel) {
+      // Read before the class files are opened.
+      readRecord(kCountsChannel, 1);
+      const RecordImage& counts = image(kCountsChannel);
+      recipeCount = readCount(counts.get(CountsRecord::recipeCount));
+      classCount = readCount(counts.get(CountsRecord::classCount));
+      subClassCount = readCount(counts.get(CountsRecord::subClassCount));
+    }
+  }
+}
+
+void DataFiles::closeAll() {
+  for (int ch = 1; ch <= kDataChannels; ++ch) close(ch);
+}
+
+void DataFiles::close(int channel) { state(channel).file.reset(); }
+
+void DataFiles::reopen(int channel) {
+  close(channel);
+  open(channel);
+}
+
+bool DataFiles::isOpen(int channel) const {
+  return channel >= 1 && channel <= kDataChannels &&
+         channels_[static_cast<std::size_t>(channel - 1)].file != nullptr;
+}
+
+namespace {
+
+std::uint64_t recordOffset(int n, int length) {
+  if (n < 1) throw std::out_of_range("record number " + std::to_string(n));
+  return static_cast<std::uint64_t>(n - 1) * static_cast<std::uint64_t>(length);
+}
+
+std::uint64_t roundUpToBlock(std::uint64_t size) {
+  return (size + kBlockSize - 1) / kBlockSize * kBlockSize;
+}
+
+}  // namespace
+
+void DataFiles::readRecord(int channel, int n) {
+  ChannelState& s = state(channel);
+  if (!s.file) throw std::logic_error("data channel " + std::to_string(channel) + " is not open");
+  std::string& bytes = s.image.bytes();
+  const std::uint64_t offset = recordOffset(n, s.image.length());
+  const std::size_t got = s.file->readAt(offset, bytes.data(), bytes.size());
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), '\0');
+}
+
+void DataFiles::writeRecord(int channel, int n) {
+  ChannelState& s = state(channel);
+  if (!s.file) throw std::logic_error("data channel " + std::to_string(channel) + " is not open");
+  const std::string& bytes = s.image.bytes();
+  const std::uint64_t offset = recordOffset(n, s.image.length());
+  const std::uint64_t end = offset + bytes.size();
+  const std::uint64_t size = s.file->size();
+  if (end > size) {
+    // The file grows: the record and the zeros up to the end of its block go
+    // in one write. A gap before it (a record skipped) reads as zero bytes.
+    std::string out = bytes;
+    out.append(roundUpToBlock(end) - end, '\0');
+    s.file->writeAt(offset, out);
+  } else {
+    s.file->writeAt(offset, bytes);
+    // A file left by someone else may end inside a block: make it whole.
+    if (size % kBlockSize != 0) {
+      s.file->writeAt(size, std::string(roundUpToBlock(size) - size, '\0'));
+    }
+  }
+  s.file->sync();
+}
+
+}  // namespace kitchora

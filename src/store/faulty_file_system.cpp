@@ -1,0 +1,88 @@
+#include "store/faulty_file_system.h"
+
+#include "console/failure.h"
+
+namespace kitchora {
+
+namespace {
+
+class FaultyFile : public File {
+ public:
+  FaultyFile(std::unique_ptr<File> inner, FaultyFileSystem& fs, std::string name)
+      : inner_(std::move(inner)), fs_(fs), name_(std::move(name)) {}
+
+  std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    return inner_->readAt(offset, buffer, size);
+  }
+  void writeAt(std::uint64_t offset, std::string_view data) override {
+    fs_.count(FaultyFileSystem::Op::writeAt, name_);
+    inner_->writeAt(offset, data);
+  }
+  std::uint64_t size() override { return inner_->size(); }
+  void truncate(std::uint64_t size) override {
+    fs_.count(FaultyFileSystem::Op::truncate, name_);
+    inner_->truncate(size);
+  }
+  void sync() override {
+    fs_.count(FaultyFileSystem::Op::sync, name_);
+    inner_->sync();
+  }
+
+ private:
+  std::unique_ptr<File> inner_;
+  FaultyFileSystem& fs_;
+  std::string name_;
+};
+
+}  // namespace
+
+void FaultyFileSystem::failOnce(std::uint64_t k, int error) {
+  failAt_ = k;
+  failOn_ = false;
+  error_ = error;
+}
+
+void FaultyFileSystem::failFrom(std::uint64_t k, int error) {
+  failAt_ = k;
+  failOn_ = true;
+  error_ = error;
+}
+
+void FaultyFileSystem::heal() {
+  failAt_ = 0;
+  failOn_ = false;
+}
+
+void FaultyFileSystem::count(Op op, const std::string& name) {
+  log_.push_back(op);
+  const std::uint64_t k = log_.size();
+  if (failAt_ == 0) return;
+  if (k == failAt_ || (failOn_ && k > failAt_)) {
+    ++failures_;
+    throw PlatformFailure::fromErrno(inner_.describe(name), error_);
+  }
+}
+
+std::unique_ptr<File> FaultyFileSystem::openExisting(const std::string& name) {
+  count(Op::open, name);
+  std::unique_ptr<File> file = inner_.openExisting(name);
+  if (!file) return nullptr;
+  return std::make_unique<FaultyFile>(std::move(file), *this, name);
+}
+
+std::unique_ptr<File> FaultyFileSystem::create(const std::string& name) {
+  count(Op::create, name);
+  return std::make_unique<FaultyFile>(inner_.create(name), *this, name);
+}
+
+bool FaultyFileSystem::remove(const std::string& name) {
+  count(Op::remove, name);
+  return inner_.remove(name);
+}
+
+void FaultyFileSystem::syncFolder() {
+  count(Op::syncFolder, "");
+  inner_.syncFolder();
+}
+
+}  // namespace kitchora

@@ -1,0 +1,60 @@
+#pragma once
+// A file system that fails on purpose, for tests: it wraps another one,
+// numbers the operations that change or open files, and throws a
+// PlatformFailure at a chosen one as a full or broken disk would.
+//
+// Counted, from 1, in the order they are attempted: create, openExisting,
+// remove and syncFolder on the folder; writeAt, sync and truncate on a file
+// opened through it. Not counted, and never failed: listNames, readAt, size
+// and describe. A failed operation is counted too, and does not reach the
+// wrapped file system.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/file_system.h"
+
+namespace kitchora {
+
+class FaultyFileSystem : public FileSystem {
+ public:
+  enum class Op { create, open, remove, syncFolder, writeAt, sync, truncate };
+
+  // `inner` must outlive this and every file opened through it.
+  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  // Operation k (from 1) fails with `error`; those after it go through.
+  void failOnce(std::uint64_t k, int error);
+  // Operation k and every one after it fail with `error`.
+  void failFrom(std::uint64_t k, int error);
+  // No more failures; the count goes on.
+  void heal();
+
+  // Operations counted so far, and what each of them was.
+  std::uint64_t operations() const { return log_.size(); }
+  const std::vector<Op>& log() const { return log_; }
+  // How many operations were made to fail.
+  int failuresThrown() const { return failures_; }
+
+  std::vector<std::string> listNames() override { return inner_.listNames(); }
+  std::unique_ptr<File> openExisting(const std::string& name) override;
+  std::unique_ptr<File> create(const std::string& name) override;
+  bool remove(const std::string& name) override;
+  void syncFolder() override;
+  std::string describe(const std::string& name) const override { return inner_.describe(name); }
+
+  // Counts one operation on `name` and throws when it is to fail. Used by
+  // the files opened through this as well.
+  void count(Op op, const std::string& name);
+
+ private:
+  FileSystem& inner_;
+  std::vector<Op> log_;
+  std::uint64_t failAt_ = 0;  // 0: none
+  bool failOn_ = false;        // every operation from failAt_ on
+  int error_ = 0;
+  int failures_ = 0;
+};
+
+}  // namespace kitchora

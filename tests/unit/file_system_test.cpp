@@ -1,0 +1,276 @@
+// The file-system seam: name matching, the real folder, the in-memory one and
+// the one that fails on purpose.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "console/failure.h"
+#include "store/faulty_file_system.h"
+#include "store/file_system.h"
+#include "store/memory_file_system.h"
+
+namespace kitchora {
+namespace {
+
+std::string readAll(File& file) {
+  std::string out(static_cast<std::size_t>(file.size()), '\0');
+  out.resize(file.readAt(0, out.data(), out.size()));
+  return out;
+}
+
+// --- matching names without regard to case ---------------------------------
+
+TEST(FileNames, ResolveTable) {
+  struct Case {
+    std::vector<std::string> stored;
+    std::string asked;
+    std::optional<std::string> want;
+  } cases[] = {
+      {{"recipe.dat"}, "RECIPE.DAT", "recipe.dat"},
+      {{"Recipe.Dat", "RECIPE.DAT", "recipe.dat"}, "RECIPE.DAT", "RECIPE.DAT"},  // exact wins
+      {{"recipe.dat", "Recipe.Dat"}, "RECIPE.DAT", "Recipe.Dat"},  // the same one each time
+      {{"RECIPE.DA"}, "RECIPE.DAT", std::nullopt},
+      {{}, "RECIPE.DAT", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem fs;
+    for (const std::string& name : c.stored) fs.setContents(name, "");
+    EXPECT_EQ(fs.resolve(c.asked), c.want) << c.asked;
+  }
+}
+
+TEST(FileNames, OpenOrCreateUsesAnyCaseAndCreatesTheNameAsGiven) {
+  MemoryFileSystem fs;
+  fs.setContents("recipe.dat", "old");
+  std::unique_ptr<File> existing = fs.openOrCreate("RECIPE.DAT");
+  EXPECT_EQ(readAll(*existing), "old");
+
+  std::unique_ptr<File> created = fs.openOrCreate("CLASS.DAT");
+  created->writeAt(0, "new");
+  EXPECT_EQ(fs.listNames(), (std::vector<std::string>{"CLASS.DAT", "recipe.dat"}));
+  EXPECT_EQ(fs.contents("CLASS.DAT"), "new");
+}
+
+TEST(FileNames, CreateReplacingAndRemoveMatchingKeepTheStoredSpelling) {
+  MemoryFileSystem fs;
+  fs.setContents("recipe.srt", "old entries");
+  fs.createReplacing("RECIPE.SRT")->writeAt(0, "new");
+  EXPECT_EQ(fs.listNames(), std::vector<std::string>{"recipe.srt"});
+  EXPECT_EQ(fs.contents("recipe.srt"), "new");
+
+  EXPECT_TRUE(fs.removeMatching("Recipe.Srt"));
+  EXPECT_FALSE(fs.removeMatching("RECIPE.SRT"));
+  EXPECT_TRUE(fs.listNames().empty());
+
+  fs.createReplacing("RECIPE.SRT");
+  EXPECT_TRUE(fs.exists("RECIPE.SRT"));
+}
+
+// --- the in-memory folder --------------------------------------------------
+
+TEST(MemoryFolder, KeepsWrittenApartFromFlushed) {
+  MemoryFileSystem fs;
+  std::unique_ptr<File> file = fs.create("A");
+  file->writeAt(0, "first");
+  file->sync();
+  file->writeAt(5, "+second");
+  file->writeAt(20, "x");  // a gap reads as zero bytes
+  EXPECT_EQ(fs.contents("A"), "first+second" + std::string(8, '\0') + "x");
+  EXPECT_EQ(fs.durableContents("A"), "first");
+  fs.dropUnflushed();
+  EXPECT_EQ(fs.contents("A"), "first");
+  EXPECT_EQ(readAll(*file), "first");
+}
+
+TEST(MemoryFolder, OpenHandlesFollowTruncateAndRemove) {
+  MemoryFileSystem fs;
+  fs.setContents("A", "abcdef");
+  std::unique_ptr<File> file = fs.openExisting("A");
+  file->truncate(3);
+  EXPECT_EQ(fs.contents("A"), "abc");
+  fs.create("A");
+  EXPECT_EQ(file->size(), 0u);
+  EXPECT_TRUE(fs.remove("A"));
+  EXPECT_FALSE(fs.remove("A"));
+  file->writeAt(0, "still open");
+  EXPECT_EQ(readAll(*file), "still open");
+  EXPECT_FALSE(fs.exists("A"));
+  EXPECT_EQ(fs.openExisting("A"), nullptr);
+}
+
+// --- the real folder -------------------------------------------------------
+
+class PosixFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kitchora-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  std::string dir;
+};
+
+TEST_F(PosixFolder, WritesReadsAndLists) {
+  PosixFileSystem fs(dir);
+  EXPECT_EQ(fs.openExisting("RECIPE.DAT"), nullptr);
+  {
+    std::unique_ptr<File> file = fs.create("RECIPE.DAT");
+    file->writeAt(0, "hello");
+    file->writeAt(10, "world");
+    file->sync();
+    fs.syncFolder();
+    char buffer[32];
+    EXPECT_EQ(file->readAt(8, buffer, sizeof buffer), 7u);  // short at the end
+    EXPECT_EQ(std::string(buffer, 7), std::string(2, '\0') + "world");
+    file->truncate(5);
+    EXPECT_EQ(file->size(), 5u);
+  }
+  EXPECT_EQ(fs.listNames(), std::vector<std::string>{"RECIPE.DAT"});
+  std::unique_ptr<File> again = fs.openExisting("RECIPE.DAT");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(readAll(*again), "hello");
+  EXPECT_TRUE(fs.remove("RECIPE.DAT"));
+  EXPECT_FALSE(fs.remove("RECIPE.DAT"));
+  EXPECT_TRUE(fs.listNames().empty());
+}
+
+TEST_F(PosixFolder, ExistingLowerCaseFileIsUsed) {
+  std::ofstream(dir + "/recipe.dat") << "on disk";
+  PosixFileSystem fs(dir);
+  std::unique_ptr<File> file = fs.openOrCreate("RECIPE.DAT");
+  EXPECT_EQ(readAll(*file), "on disk");
+  EXPECT_EQ(fs.listNames(), std::vector<std::string>{"recipe.dat"});
+}
+
+TEST_F(PosixFolder, FailuresNameTheFullPath) {
+  std::filesystem::create_directory(dir + "/CLASS.DAT");
+  PosixFileSystem fs(dir);
+  try {
+    fs.openExisting("CLASS.DAT");
+    ADD_FAILURE() << "a folder opened as a file";
+  } catch (const PlatformFailure& failure) {
+    EXPECT_EQ(failure.error(), EISDIR);
+    EXPECT_EQ(failure.subject(), dir + "/CLASS.DAT");
+  }
+
+  PosixFileSystem missing(dir + "/no/such/folder");
+  try {
+    missing.create("RECIPE.DAT");
+    ADD_FAILURE() << "created in a missing folder";
+  } catch (const PlatformFailure& failure) {
+    EXPECT_EQ(failure.error(), ENOENT);
+    EXPECT_EQ(failure.subject(), dir + "/no/such/folder/RECIPE.DAT");
+  }
+  EXPECT_THROW(missing.listNames(), PlatformFailure);
+  EXPECT_THROW(missing.syncFolder(), PlatformFailure);
+}
+
+TEST_F(PosixFolder, RelativeFolderIsDescribedInFull) {
+  PosixFileSystem fs("some/folder/");
+  EXPECT_EQ(fs.describe("RECIPE.DAT"),
+            (std::filesystem::current_path() / "some/folder/RECIPE.DAT").string());
+}
+
+// A write the disk takes only in part is a failure, not a shorter file.
+TEST_F(PosixFolder, ShortWriteIsAFailure) {
+  PosixFileSystem fs(dir);
+  std::unique_ptr<File> file = fs.create("RECIPE.DAT");
+
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+  int error = 0;
+  try {
+    file->writeAt(0, std::string(3000, 'x'));
+  } catch (const PlatformFailure& failure) {
+    error = failure.error();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::sigaction(SIGXFSZ, &before, nullptr);
+
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_EQ(file->size(), 1000u);
+}
+
+// --- the folder that fails on purpose --------------------------------------
+
+TEST(FaultyFolder, CountsTheOperationsThatChangeOrOpenFiles) {
+  using Op = FaultyFileSystem::Op;
+  MemoryFileSystem disk;
+  FaultyFileSystem fs(disk);
+  std::unique_ptr<File> file = fs.openOrCreate("A");  // listNames, create, syncFolder
+  file->writeAt(0, "abc");
+  char c;
+  file->readAt(0, &c, 1);
+  file->size();
+  file->truncate(2);
+  file->sync();
+  fs.openExisting("A");
+  fs.removeMatching("a");  // listNames, remove, syncFolder
+  EXPECT_EQ(fs.log(), (std::vector<Op>{Op::create, Op::syncFolder, Op::writeAt, Op::truncate,
+                                       Op::sync, Op::open, Op::remove, Op::syncFolder}));
+  EXPECT_EQ(fs.operations(), 8u);
+  EXPECT_EQ(disk.durableContents("A"), "");
+}
+
+TEST(FaultyFolder, FailOnceAndFailFrom) {
+  struct Case {
+    bool always;
+    std::vector<bool> fails;  // writes 1 to 4, after the create as operation 1
+  } cases[] = {
+      {false, {false, true, false, false}},
+      {true, {false, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem disk;
+    FaultyFileSystem fs(disk);
+    std::unique_ptr<File> file = fs.create("B");
+    if (c.always) fs.failFrom(3, EIO);
+    else fs.failOnce(3, EIO);
+    std::string landed;
+    for (int k = 0; k < 4; ++k) {
+      const std::string byte(1, static_cast<char>('1' + k));
+      bool failed = false;
+      try {
+        file->writeAt(static_cast<std::uint64_t>(landed.size()), byte);
+        landed += byte;
+      } catch (const PlatformFailure& failure) {
+        failed = true;
+        EXPECT_EQ(failure.error(), EIO);
+        EXPECT_EQ(failure.subject(), "B");
+      }
+      EXPECT_EQ(failed, c.fails[static_cast<std::size_t>(k)]) << "write " << k + 1;
+    }
+    EXPECT_EQ(disk.contents("B"), landed) << "a failed write does not land";
+    EXPECT_EQ(fs.operations(), 5u);
+  }
+}
+
+TEST(FaultyFolder, FailedCreateMakesNoFileAndHealStops) {
+  MemoryFileSystem disk;
+  FaultyFileSystem fs(disk);
+  fs.failFrom(1, EROFS);
+  EXPECT_THROW(fs.openOrCreate("RECIPE.DAT"), PlatformFailure);
+  EXPECT_FALSE(disk.exists("RECIPE.DAT"));
+  fs.heal();
+  fs.openOrCreate("RECIPE.DAT");
+  EXPECT_TRUE(disk.exists("RECIPE.DAT"));
+  EXPECT_EQ(fs.failuresThrown(), 1);
+}
+
+}  // namespace
+}  // namespace kitchora

@@ -1,0 +1,134 @@
+// Packing the twenty ingredient lines into the four fields of an
+// IngredientRecord, and unpacking them again.
+#include "store/ingredients.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "store/data_files.h"
+
+namespace kitchora {
+namespace {
+
+Slots slots(std::initializer_list<const char*> texts) {
+  Slots out;
+  std::copy(texts.begin(), texts.end(), out.begin());
+  return out;
+}
+
+TEST(Packing, ThreeQuantitiesRoundTripAndLeaveTwentyTerminatorsAnd95Blanks) {
+  Slots qty = slots({"1", "2", "1/2"}), meas, ingredient;
+  RecordImage image(IngredientRecord::length);
+  packIngredients(qty, meas, ingredient, image);
+
+  const std::string packed = image.get(IngredientRecord::packedQty);
+  EXPECT_EQ(packed, "1~2~1/2~" + std::string(17, '~') + std::string(95, ' '));
+  EXPECT_EQ(std::count(packed.begin(), packed.end(), '~'), 20);
+
+  Slots q, m, i;
+  unpackIngredients(image, q, m, i);
+  EXPECT_EQ(q, qty);
+  EXPECT_EQ(m, Slots{});
+  EXPECT_EQ(i, Slots{});
+}
+
+TEST(Packing, RecordImageHoldsTheFourFieldsAtTheirOffsets) {
+  Slots qty = slots({"2"}), meas = slots({"cups"});
+  Slots ingredient;
+  ingredient[0] = "flour";
+  ingredient[10] = "salt";  // slot 11: first of the right column, second half
+  RecordImage image(IngredientRecord::length);
+  packIngredients(qty, meas, ingredient, image);
+
+  auto field = [](std::string items, int width) {
+    return items + std::string(static_cast<std::size_t>(width) - items.size(), ' ');
+  };
+  const std::string expected = field("2~" + std::string(19, '~'), 120) +
+                               field("cups~" + std::string(19, '~'), 120) +
+                               field("flour~" + std::string(9, '~'), 180) +
+                               field("salt~" + std::string(9, '~'), 180);
+  EXPECT_EQ(image.bytes(), expected);
+
+  Slots q, m, i;
+  unpackIngredients(image, q, m, i);
+  EXPECT_EQ(i, ingredient);
+}
+
+TEST(Packing, TooLongListLosesItsTailWithoutRepeatingTheCutItem) {
+  Slots qty;
+  qty.fill("123456");  // 20 x 7 = 140 characters for a field of 120
+  RecordImage image(IngredientRecord::length);
+  packIngredients(qty, Slots{}, Slots{}, image);
+  ASSERT_EQ(image.get(IngredientRecord::packedQty).back(), '1');  // cut inside slot 18
+
+  Slots q, m, i;
+  unpackIngredients(image, q, m, i);
+  for (int k = 0; k < 17; ++k) EXPECT_EQ(q[k], "123456") << "slot " << k + 1;
+  EXPECT_EQ(q[17], "1");
+  EXPECT_EQ(q[18], "");
+  EXPECT_EQ(q[19], "");
+}
+
+TEST(Packing, UnpackTable) {
+  struct Case {
+    const char* what;
+    std::string packed;
+    std::vector<std::string> want;  // the first slots; the rest empty
+  } cases[] = {
+      {"never written", std::string(120, '\0'), {}},
+      {"written part, then zero bytes", "1~2~" + std::string(116, '\0'), {"1", "2"}},
+      {"no terminator at all", "abc   ", {"abc   "}},
+      {"terminator missing after the third", "a~b~c", {"a", "b", "c"}},
+      {"a typed ~ splits its item", "a~b~c~", {"a", "b", "c"}},
+      {"blanks inside a slot are kept", " 1 ~ ~", {" 1 ", " "}},
+  };
+  for (const Case& c : cases) {
+    Slots got;
+    got.fill("stale");
+    unpackList(c.packed, got);
+    Slots want;
+    std::copy(c.want.begin(), c.want.end(), want.begin());
+    EXPECT_EQ(got, want) << c.what;
+  }
+}
+
+TEST(Packing, UnpackingAShorterRecipeLeavesNothingOfTheLongerOne) {
+  Slots big;
+  big.fill("egg");
+  RecordImage image(IngredientRecord::length);
+  Slots q, m, i;
+  packIngredients(big, big, big, image);
+  unpackIngredients(image, q, m, i);
+  packIngredients(slots({"1"}), slots({"cup"}), slots({"milk"}), image);
+  unpackIngredients(image, q, m, i);
+  EXPECT_EQ(q, slots({"1"}));
+  EXPECT_EQ(m, slots({"cup"}));
+  EXPECT_EQ(i, slots({"milk"}));
+}
+
+TEST(Packing, FitsPackedCountsTheTerminators) {
+  struct Case {
+    int slotCount;
+    std::size_t textLength;
+    int width;
+    bool fits;
+  } cases[] = {
+      {20, 5, 120, true},   // 20 x 6 = 120
+      {20, 6, 120, false},  // 140
+      {10, 17, 180, true},  // 180
+      {10, 18, 180, false},  // 190
+      {20, 0, 20, true},
+      {20, 0, 19, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> list(static_cast<std::size_t>(c.slotCount),
+                                  std::string(c.textLength, 'x'));
+    EXPECT_EQ(fitsPacked(list, c.width), c.fits)
+        << c.slotCount << " x " << c.textLength << " in " << c.width;
+    EXPECT_EQ(fitsPacked(list, c.width), static_cast<int>(packList(list).size()) <= c.width);
+  }
+}
+
+}  // namespace
+}  // namespace kitchora
