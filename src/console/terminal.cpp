@@ -3,7 +3,6 @@
 #include <curses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <term.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,7 +33,7 @@ constexpr const char* kTooSmall =
     "Kitchora needs a window of at least 80 columns by 25 rows; please make it larger.";
 
 std::string capability(const char* name) {
-  char* s = tigetstr(const_cast<char*>(name));
+  char* s = tigetstr(name);
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
   return s;
 }
