@@ -22,6 +22,20 @@ volatile sig_atomic_t gResized = 0;
 
 void onWinch(int) { gResized = 1; }
 
+// SIGWINCH is blocked outside the key wait; a resize that came meanwhile is
+// let in here, so that it is seen before the screen is drawn or a key read.
+bool resizePending() {
+  sigset_t pending;
+  if (sigpending(&pending) == 0 && sigismember(&pending, SIGWINCH)) {
+    sigset_t winch;
+    sigemptyset(&winch);
+    sigaddset(&winch, SIGWINCH);
+    sigprocmask(SIG_UNBLOCK, &winch, nullptr);
+    sigprocmask(SIG_BLOCK, &winch, nullptr);
+  }
+  return gResized != 0;
+}
+
 // The PC palette in its own order (blue is 1, red 4) as curses numbers them.
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
@@ -29,8 +43,7 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COL
 // DECSCUSR: 2 is a steady block, 4 a steady underline, 0 the terminal's own.
 int shapeFor(const Cursor& c) { return c.start <= 3 ? 2 : 4; }
 
-constexpr const char* kTooSmall =
-    "Kitchora needs a window of at least 80 columns by 25 rows; please make it larger.";
+constexpr const char* kTooSmall = "Kitchora needs 80 x 25: please enlarge the window.";
 
 std::string capability(const char* name) {
   char* s = tigetstr(name);
@@ -58,7 +71,7 @@ Terminal::Terminal(std::FILE* in, std::FILE* out, int stopFd, const char* termTy
   sigdelset(&waitMask_, SIGWINCH);
   gResized = 0;
 
-  use_env(FALSE);  // the size comes from the terminal, not from stale $LINES
+  use_tioctl(TRUE);  // the size comes from the terminal, not from a stale $LINES
   const char* type = termType ? termType : std::getenv("TERM");
   if (type == nullptr || *type == '\0') {
     sigaction(SIGWINCH, &oldWinch_, nullptr);
@@ -169,7 +182,7 @@ void Terminal::putCell(int row, int column, const Cell& cell) {
 void Terminal::present(const Screen& screen) {
   wanted_ = screen;
   if (restored_) return;
-  if (gResized) handleResize();
+  if (resizePending()) handleResize();
   if (tooSmall_) return;
   paint();
 }
@@ -255,7 +268,7 @@ bool Terminal::takeInput(int result, unsigned value, std::string& key) {
 
 std::string Terminal::pollKey() {
   if (restored_) return "";
-  if (gResized) handleResize();
+  if (resizePending()) handleResize();
   wtimeout(stdscr, 0);
   wint_t wc = 0;
   std::string key;
@@ -270,7 +283,7 @@ std::string Terminal::waitKey() {
   if (restored_) throw EndOfInput();
   std::string key;
   for (;;) {
-    if (gResized) handleResize();
+    if (resizePending()) handleResize();
     wint_t wc = 0;
     // Whatever ncurses already holds, or what can be read without waiting.
     wtimeout(stdscr, 0);
