@@ -32,6 +32,8 @@ DEFAULT_TIMEOUT = 15.0
 
 _WRAPPER = """#!/bin/sh
 state="$1"; shift
+# Outlive a Ctrl-C or hangup meant for the program, to note how it ended.
+trap : INT HUP TERM
 # Wait until the harness logs the pane's output.
 while [ ! -e "$state/go" ]; do sleep 0.01; done
 stty -g > "$state/stty.before" 2>/dev/null
@@ -118,6 +120,11 @@ class Kitchora:
         rows += [""] * (ROWS - len(rows))
         width = int(self.display("#{pane_width}"))
         return [r.ljust(width) for r in rows]
+
+    def text(self):
+        """The whole screen as one string, rows run together (for messages
+        that wrap)."""
+        return "".join(self.screen())
 
     def row(self, r):
         """Row r (from 1), trailing blanks removed."""
@@ -349,7 +356,7 @@ def main(test_case_module):
     if len(sys.argv) < 2:
         print("usage: %s PATH/TO/kitchora" % sys.argv[0], file=sys.stderr)
         sys.exit(2)
-    test_case_module.BINARY = sys.argv[1]
+    test_case_module.BINARY = os.path.abspath(sys.argv[1])
     if shutil.which("tmux") is None:
         print("tmux is not installed", file=sys.stderr)
         sys.exit(1)
