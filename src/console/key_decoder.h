@@ -7,8 +7,8 @@
 namespace kitchora {
 
 struct DecodedKey {
-  std::string key;     // "" when the input gives no key
-  bool beep = false;   // a typed character that CP437 cannot hold
+  std::string key;    // "" when the input gives no key
+  bool beep = false;  // a typed character that CP437 cannot hold
 };
 
 // `isKeyCode` is true when get_wch said KEY_CODE_YES; `value` is then a

@@ -209,7 +209,9 @@ std::unique_ptr<PrinterSink> makePrinter(const std::string& destination, FileSys
   }
   if (destination[0] == '|') return std::make_unique<CommandPrinter>(destination.substr(1));
   auto slash = destination.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : destination.substr(0, slash);
+  std::string folder = slash == std::string::npos ? "."
+                       : slash == 0               ? "/"
+                                                  : destination.substr(0, slash);
   std::string name = slash == std::string::npos ? destination : destination.substr(slash + 1);
   files = std::make_unique<PosixFileSystem>(folder);
   return std::make_unique<FilePrinter>(*files, name);

@@ -57,8 +57,8 @@ class CommandPrinter : public PrinterSink {
   std::string command_;
   std::string pending_;
   int pid_ = -1;
-  int stdinFd_ = -1;    // our end of the command's standard input
-  int stderrFd_ = -1;   // what the command said, read when it fails
+  int stdinFd_ = -1;   // our end of the command's standard input
+  int stderrFd_ = -1;  // what the command said, read when it fails
   bool readerGone_ = false;
 };
 

@@ -37,7 +37,7 @@ bool resizePending() {
 }
 
 // The PC palette in its own order (blue is 1, red 4) as curses numbers them.
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 // DECSCUSR: 2 is a steady block, 4 a steady underline, 0 the terminal's own.
@@ -268,6 +268,10 @@ bool Terminal::takeInput(int result, unsigned value, std::string& key) {
 
 std::string Terminal::pollKey() {
   if (restored_) return "";
+  if (stopFd_ >= 0) {
+    pollfd stop{stopFd_, POLLIN, 0};
+    if (poll(&stop, 1, 0) > 0) throw StopRequested();
+  }
   if (resizePending()) handleResize();
   wtimeout(stdscr, 0);
   wint_t wc = 0;

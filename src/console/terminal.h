@@ -45,6 +45,7 @@ class Terminal : public Display, public KeySource {
 
   void present(const Screen& screen) override;
   void bell() override;
+  // Throws StopRequested too, so that a stop is seen by any reading of keys.
   std::string pollKey() override;
   // Blocks (no spinning) until a key arrives; throws EndOfInput when the
   // input is gone and StopRequested when the stop descriptor is readable.
@@ -81,16 +82,16 @@ class Terminal : public Display, public KeySource {
   bool restored_ = false;
   bool tooSmall_ = false;
 
-  Screen wanted_;       // what the program last presented
-  Screen shown_;        // what is on the terminal now
+  Screen wanted_;  // what the program last presented
+  Screen shown_;   // what is on the terminal now
   bool shownValid_ = false;
   int cursorVisible_ = -1;  // as last sent
   int cursorShape_ = -1;    // DECSCUSR value last sent
   std::string setShape_;    // the terminal's cursor-shape capability, "" if none
   std::string emergencyBytes_;
 
-  sigset_t waitMask_;      // the signal mask while blocked in the key wait
-  sigset_t callerMask_;    // the mask before this terminal blocked SIGWINCH
+  sigset_t waitMask_;    // the signal mask while blocked in the key wait
+  sigset_t callerMask_;  // the mask before this terminal blocked SIGWINCH
   struct sigaction oldWinch_ {};
 };
 

@@ -51,8 +51,9 @@ void paintMenu(Console& con) {
   con.printText("Kitchora ", Ending::none);
   con.setColor(7, 0);
   con.printText(boxLine("  ", 30, "╗"));
-  con.printText(cp437::fromUtf8("║** MAIN MENU **      "
-                                "Quorvandel Kitchen Software - your recipes in order║"));
+  con.printText(
+      cp437::fromUtf8("║** MAIN MENU **      "
+                      "Quorvandel Kitchen Software - your recipes in order║"));
   con.printText(boxLine("╠", 72, "╣"));
   const char* rows[] = {
       "║   <1>  Enter a New Recipe                 <6>  Enter a Class           ║",

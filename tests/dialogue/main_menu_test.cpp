@@ -49,7 +49,9 @@ struct MenuRig {
   Context ctx{con, files};
 
   MenuRig() { keys.con = &con; }
-  std::string rowUtf8(int r) const { return cp437::toUtf8(testkit::rstrip(con.screen().rowText(r))); }
+  std::string rowUtf8(int r) const {
+    return cp437::toUtf8(testkit::rstrip(con.screen().rowText(r)));
+  }
 };
 
 class MainMenuTest : public ::testing::Test, public MenuRig {};
@@ -170,7 +172,8 @@ TEST(MenuDispatch, EachKeyStartsItsDialogue) {
   ASSERT_NE(menuChoiceFor('6'), nullptr);
   ASSERT_NE(menuChoiceFor('7'), nullptr);
   EXPECT_NE(menuChoiceFor('6'), menuChoiceFor('7'));
-  for (char k : std::string("X") + "x" + "A" + "-" + '\0') EXPECT_EQ(menuChoiceFor(k), nullptr) << k;
+  for (char k : std::string("X") + "x" + "A" + "-" + '\0')
+    EXPECT_EQ(menuChoiceFor(k), nullptr) << k;
   EXPECT_EQ(menuKeys, "1234567890Xx");
 }
 

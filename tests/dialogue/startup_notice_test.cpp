@@ -11,7 +11,8 @@ namespace {
 using testkit::repeat;
 
 TEST(StartupNoticeText, LinesHaveTheirExactLengths) {
-  const std::size_t lengths[kBannerLines] = {30, 76, 76, 76, 30, 13, 20, 76, 0, 0, 0, 74, 0, 0, 0, 0};
+  const std::size_t lengths[kBannerLines] = {30, 76, 76, 76, 30, 13, 20, 76,
+                                             0,  0,  0,  74, 0,  0,  0,  0};
   for (int k = 0; k < kBannerLines; ++k)
     EXPECT_EQ(bannerLines()[k].size(), lengths[k]) << "banner line " << k + 1;
   EXPECT_EQ(distributionNotice()[0].size(), 77u);
@@ -47,8 +48,8 @@ TEST_F(StartupNoticeTest, PaintsTheFramedNotice) {
   EXPECT_EQ(rowUtf8(2), empty);
   EXPECT_EQ(rowUtf8(3), empty);
   for (int k = 0; k < kBannerLines; ++k) EXPECT_EQ(rowUtf8(k + 4), framed(bannerLines()[k])) << k;
-  EXPECT_EQ(rowUtf8(15), "│   Kitchora, a Kitchen Management Tool" + cp437::toUtf8(bannerLines()[11].substr(38)) +
-                             "   │");
+  EXPECT_EQ(rowUtf8(15), "│   Kitchora, a Kitchen Management Tool" +
+                             cp437::toUtf8(bannerLines()[11].substr(38)) + "   │");
   EXPECT_EQ(rowUtf8(20), "│" + distributionNotice()[0] + "│");
   EXPECT_EQ(rowUtf8(21), "│" + distributionNotice()[1] + std::string(9, ' ') + "│");
   EXPECT_EQ(rowUtf8(22), "└" + repeat("─", 28) + " Strike Any Key " + repeat("─", 33) + "┘");

@@ -3,6 +3,7 @@ comes back exactly as it was and the dialogue goes on."""
 
 import os
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -25,6 +26,7 @@ class Resize(unittest.TestCase):
             self.assertEqual(k.row(1), TOO_SMALL)
             self.assertEqual([k.row(r) for r in range(2, 26)], [""] * 24)
             k.keys("A")  # nobody can see what it would do: dropped, no bell
+            time.sleep(0.3)  # let it arrive while the window is still small
             k.resize(80, 24)
             k.wait_for(TOO_SMALL)
 

@@ -33,8 +33,9 @@ TEST(Options, HelpAndVersion) {
 
 TEST(Options, BadCommandLinesGiveOneLine) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--colour"}, {"-x"}, {"recipes"}, {"--data"}, {"--data="}, {"--printer"},
-      {"--printer", "|"}, {"--printer", "out/"}, {"--datax=1"},
+      {"--colour"},  {"-x"},        {"recipes"},        {"--data"},
+      {"--data="},   {"--printer"}, {"--printer", "|"}, {"--printer", "out/"},
+      {"--datax=1"},
   };
   for (const auto& args : bad) {
     try {

@@ -79,7 +79,8 @@ TEST(MakePrinter, DefaultIsPrinterTxtInTheDataFolderInAnyCase) {
 class CommandPrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kitchora-print-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kitchora-print-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     // The program ignores SIGPIPE; so must a test that writes to commands.

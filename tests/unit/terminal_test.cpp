@@ -37,7 +37,14 @@ class PtyTerminal : public ::testing::Test {
     in_ = fdopen(slave, "r");
     out_ = fdopen(dup(slave), "w");
     ASSERT_EQ(pipe(stop_), 0);
+    // The drainer must not take the SIGWINCH meant for the terminal: it
+    // starts with the signal blocked (a thread inherits the mask).
+    sigset_t winch, before;
+    sigemptyset(&winch);
+    sigaddset(&winch, SIGWINCH);
+    pthread_sigmask(SIG_BLOCK, &winch, &before);
     drainer_ = std::thread([this] { drain(); });
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
   }
 
   void TearDown() override {
@@ -67,21 +74,27 @@ class PtyTerminal : public ::testing::Test {
     kill(getpid(), SIGWINCH);
   }
 
-  void type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void type(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
 
-  // What the terminal wrote since the last call, once `wanted` is in it.
+  // What the terminal wrote since the last call, once `wanted` is in it and
+  // nothing more has come for a little while.
   std::string output(const std::string& wanted = "") {
     auto deadline = std::chrono::steady_clock::now() + 3s;
+    std::size_t last = std::string::npos;
     for (;;) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (output_.find(wanted) != std::string::npos || std::chrono::steady_clock::now() > deadline) {
+        bool found = output_.find(wanted) != std::string::npos;
+        if ((found && output_.size() == last) || std::chrono::steady_clock::now() > deadline) {
           std::string out;
           out.swap(output_);
           return out;
         }
+        last = found ? output_.size() : std::string::npos;
       }
-      std::this_thread::sleep_for(5ms);
+      std::this_thread::sleep_for(30ms);
     }
   }
 
@@ -149,7 +162,9 @@ TEST_F(PtyTerminal, EscapeAloneComesQuickly) {
 TEST_F(PtyTerminal, ACharacterCp437LacksBeepsAndIsDropped) {
   Terminal& t = start();
   output();
-  type("\xE2\x82\xAC" "b");  // the euro sign, then b
+  type(
+      "\xE2\x82\xAC"
+      "b");  // the euro sign, then b
   EXPECT_EQ(t.waitKey(), "b");
   EXPECT_NE(output("\a").find('\a'), std::string::npos);
 }
@@ -159,6 +174,7 @@ TEST_F(PtyTerminal, TheStopDescriptorEndsTheWait) {
   char c = 1;
   ASSERT_EQ(write(stop_[1], &c, 1), 1);
   EXPECT_THROW(t.waitKey(), StopRequested);
+  EXPECT_THROW(t.pollKey(), StopRequested);
 }
 
 TEST_F(PtyTerminal, AClosedTerminalEndsTheInput) {
@@ -203,10 +219,10 @@ TEST_F(PtyTerminal, BrightColoursAreBoldOnEightColourTerminals) {
 TEST_F(PtyTerminal, Cp437IsDrawnAsUnicodeAndOnlyChangesAreSent) {
   Terminal& t = start();
   Screen s;
-  s.at(2, 1).ch = 0xC9;   // ╔
-  s.at(2, 2).ch = 0xDC;   // ▄
-  s.at(2, 3).ch = 0x01;   // ☺
-  s.at(2, 4).ch = 0x7F;   // ⌂
+  s.at(2, 1).ch = 0xC9;  // ╔
+  s.at(2, 2).ch = 0xDC;  // ▄
+  s.at(2, 3).ch = 0x01;  // ☺
+  s.at(2, 4).ch = 0x7F;  // ⌂
   for (int c = 1; c <= 80; ++c) s.at(10, c).ch = 'x';
   output();
   t.present(s);
@@ -244,7 +260,8 @@ TEST_F(PtyTerminal, TooSmallShowsAMessageAndAResizeBringsTheScreenBack) {
   Terminal& t = start();
   Screen s;
   const std::string hello = "Hello from row five";
-  for (std::size_t i = 0; i < hello.size(); ++i) s.at(5, 1 + static_cast<int>(i)).ch = static_cast<std::uint8_t>(hello[i]);
+  for (std::size_t i = 0; i < hello.size(); ++i)
+    s.at(5, 1 + static_cast<int>(i)).ch = static_cast<std::uint8_t>(hello[i]);
   t.present(s);
   output(hello);
 
