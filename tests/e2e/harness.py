@@ -67,7 +67,10 @@ class Timeout(AssertionError):
 class Kitchora:
     _serial = 0
 
-    def __init__(self, binary, args=(), data=None, columns=COLUMNS, rows=ROWS, env=None):
+    def __init__(self, binary, args=(), data=None, columns=COLUMNS, rows=ROWS, env=None,
+                 typed_ahead=()):
+        """Starts the program in a new pane. `typed_ahead`: tmux key names
+        struck before the program has started."""
         self.binary = os.path.abspath(binary)
         self.tmp = tempfile.mkdtemp(prefix="kitchora-e2e-")
         self.state = os.path.join(self.tmp, "state")
@@ -97,6 +100,8 @@ class Kitchora:
         self.log = os.path.join(self.state, "output")
         open(self.log, "wb").close()
         self._tmux("pipe-pane", "-o", "-t", "0", "cat >> " + _quote(self.log))
+        if typed_ahead:
+            self.keys(*typed_ahead)
         open(os.path.join(self.state, "go"), "w").close()
 
     # --- tmux ---

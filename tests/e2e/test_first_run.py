@@ -111,5 +111,15 @@ class FirstRun(unittest.TestCase):
         self.assertEqual(k.bells(), 3)
 
 
+class TypedAhead(unittest.TestCase):
+    def test_a_key_struck_before_the_start_ends_the_notice(self):
+        with harness.Kitchora(BINARY, typed_ahead=["F1"]) as k:
+            k.wait_for("Enter your Selection", row=20)
+            self.assertEqual(k.row(2), MENU[0])
+            self.assertEqual(k.bells(), 0)
+            k.keys("x")
+            self.assertEqual(k.wait_exit(), 0)
+
+
 if __name__ == "__main__":
     harness.main(sys.modules[__name__])
