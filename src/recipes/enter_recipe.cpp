@@ -23,7 +23,7 @@ constexpr int kMessageRow = 22;
 
 // "~" is the slot terminator of the packed lists: typed into an ingredient
 // line it would split the item when the record is read back.
-const FieldRules kListField{.refusedKeys = "~"};
+constexpr FieldRules kListField{.refusedKeys = "~"};
 
 enum class Entry { done, cancelled };
 
