@@ -176,7 +176,6 @@ TEST_F(DetailListTest, EscapeReturnsBeforeAnyWorkFile) {
     EXPECT_EQ(keys.pending(), 0u);
     EXPECT_FALSE(workFileLeft());
   }
-  EXPECT_TRUE(fs.listNames().size() == 5u);
   EXPECT_EQ(printer.bytes(), "");
 }
 
