@@ -131,7 +131,7 @@ TEST_F(DetailListTest, NoRecipeSelected) {
 }
 
 TEST_F(DetailListTest, Class99ListsOnlyItsOwnRecipes) {
-  addCatalogue(CatalogueKind::classes, {{"99", "Specials"}});
+  addCatalogue(CatalogueKind::classes, {{"99", "Holidays"}});
   addFourRecipes();
   addRecipes(1, 99, 2);
   addRecipes(1, 99, 1);

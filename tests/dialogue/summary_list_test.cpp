@@ -123,7 +123,7 @@ TEST_F(SummaryListTest, AllOnTheScreenInRecipeOrder) {
 }
 
 TEST_F(SummaryListTest, Class99ListsOnlyItsOwnRecipes) {
-  addCatalogue(CatalogueKind::classes, {{"99", "Specials"}});
+  addCatalogue(CatalogueKind::classes, {{"99", "Holidays"}});
   addFourRecipes();
   addRecipes(1, 99, 1);
   addRecipes(1, 99, 2);
