@@ -1,2 +1,4 @@
 // The program's entry point: everything else lives in the core library.
-int main() { return 0; }
+#include "shell/app.h"
+
+int main(int argc, char** argv) { return kitchora::runProgram(argc, argv); }

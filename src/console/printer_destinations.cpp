@@ -1,0 +1,218 @@
+#include "console/printer_destinations.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "console/cp437.h"
+#include "console/failure.h"
+#include "store/file_system.h"
+
+extern char** environ;
+
+namespace kitchora {
+
+namespace {
+
+// The printer model writes byte by byte; files and pipes get it in lumps.
+constexpr std::size_t kFlushSize = 16 * 1024;
+
+// The last non-empty line of what a command wrote to its error output.
+std::string lastLine(int fd) {
+  std::string text;
+  if (lseek(fd, 0, SEEK_SET) < 0) return text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > 64 * 1024) text.erase(0, text.size() - 64 * 1024);
+  }
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.pop_back();
+  auto cut = text.find_last_of('\n');
+  if (cut != std::string::npos) text.erase(0, cut + 1);
+  return text;
+}
+
+}  // namespace
+
+std::string printerText(std::string_view cp437Bytes) {
+  std::string out;
+  out.reserve(cp437Bytes.size());
+  for (char c : cp437Bytes) {
+    auto b = static_cast<std::uint8_t>(c);
+    if (b == '\r' || b == '\n' || b == '\f') {
+      out += c;
+    } else if (b >= 32 && b != 127) {
+      out += cp437::toUtf8(std::string_view(&c, 1));
+    }
+  }
+  return out;
+}
+
+// --- FilePrinter ---
+
+FilePrinter::FilePrinter(FileSystem& folder, std::string name)
+    : folder_(folder), name_(std::move(name)) {}
+
+void FilePrinter::write(std::string_view bytes) {
+  pending_.append(bytes);
+  if (pending_.size() >= kFlushSize) flush();
+}
+
+void FilePrinter::endJob() { flush(); }
+
+void FilePrinter::flush() {
+  if (pending_.empty()) return;
+  std::string text = printerText(pending_);
+  pending_.clear();
+  if (text.empty()) return;
+  auto file = folder_.openExisting(name_);
+  if (!file) file = folder_.create(name_);
+  file->writeAt(file->size(), text);
+}
+
+// --- CommandPrinter ---
+
+CommandPrinter::CommandPrinter(std::string command) : command_(std::move(command)) {}
+
+CommandPrinter::~CommandPrinter() {
+  // Only reached with a job still open when the program ends abnormally:
+  // let the command see the end of its input and collect it.
+  if (pid_ > 0) finish();
+}
+
+void CommandPrinter::write(std::string_view bytes) {
+  pending_.append(bytes);
+  if (pending_.size() >= kFlushSize) {
+    if (pid_ < 0) start();
+    flush();
+  }
+}
+
+void CommandPrinter::endJob() {
+  if (pid_ < 0 && pending_.empty()) return;  // nothing was printed
+  if (pid_ < 0) start();
+  flush();
+  std::string failure = finish();
+  if (!failure.empty()) throw PlatformFailure("printer command '" + command_ + "'", failure);
+}
+
+void CommandPrinter::start() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0)
+    throw PlatformFailure::fromErrno("printer command '" + command_ + "'", errno);
+  int errFd = memfd_create("kitchora-printer-errors", MFD_CLOEXEC);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (errFd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+  else
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+
+  // The program ignores SIGPIPE and catches the stop signals; the command
+  // starts with the usual dispositions and nothing blocked.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults, none;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  const char* argv[] = {"sh", "-c", command_.c_str(), nullptr};
+  pid_t pid = -1;
+  int error = posix_spawn(&pid, "/bin/sh", &actions, &attr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  close(fds[0]);
+  if (error != 0) {
+    close(fds[1]);
+    if (errFd >= 0) close(errFd);
+    throw PlatformFailure::fromErrno("printer command '" + command_ + "'", error);
+  }
+  pid_ = pid;
+  stdinFd_ = fds[1];
+  stderrFd_ = errFd;
+  readerGone_ = false;
+}
+
+void CommandPrinter::flush() {
+  std::string text = printerText(pending_);
+  pending_.clear();
+  std::size_t done = 0;
+  while (done < text.size() && !readerGone_) {
+    ssize_t n = ::write(stdinFd_, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // The command stopped reading (EPIPE) or the pipe broke: how it exits
+      // decides whether the job went well.
+      readerGone_ = true;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+std::string CommandPrinter::finish() {
+  close(stdinFd_);
+  stdinFd_ = -1;
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0) {
+    if (errno != EINTR) {
+      status = -1;
+      break;
+    }
+  }
+  pid_ = -1;
+  std::string failure;
+  if (status == -1) {
+    failure = "lost track of the command";
+  } else if (WIFSIGNALED(status)) {
+    failure = "ended by signal " + std::to_string(WTERMSIG(status));
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+    failure = "exited with status " + std::to_string(WEXITSTATUS(status));
+  }
+  if (stderrFd_ >= 0) {
+    if (!failure.empty()) {
+      std::string said = lastLine(stderrFd_);
+      if (!said.empty()) failure += ": " + said;
+    }
+    close(stderrFd_);
+    stderrFd_ = -1;
+  }
+  return failure;
+}
+
+}  // namespace kitchora
+
+namespace kitchora {
+
+std::unique_ptr<PrinterSink> makePrinter(const std::string& destination, FileSystem& dataFolder,
+                                         std::unique_ptr<FileSystem>& files) {
+  if (destination.empty()) {
+    std::string name = dataFolder.resolve("PRINTER.TXT").value_or("PRINTER.TXT");
+    return std::make_unique<FilePrinter>(dataFolder, name);
+  }
+  if (destination[0] == '|') return std::make_unique<CommandPrinter>(destination.substr(1));
+  auto slash = destination.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : destination.substr(0, slash);
+  std::string name = slash == std::string::npos ? destination : destination.substr(slash + 1);
+  files = std::make_unique<PosixFileSystem>(folder);
+  return std::make_unique<FilePrinter>(*files, name);
+}
+
+}  // namespace kitchora

@@ -1,0 +1,128 @@
+#include "shell/app.h"
+
+#include <langinfo.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/failure.h"
+#include "console/printer_destinations.h"
+#include "console/terminal.h"
+#include "shell/context.h"
+#include "shell/main_menu.h"
+#include "shell/options.h"
+#include "shell/signals.h"
+#include "shell/startup_notice.h"
+#include "store/data_files.h"
+#include "store/file_system.h"
+
+namespace kitchora {
+
+namespace {
+
+void complain(const std::string& line) { std::cerr << "kitchora: " << line << std::endl; }
+
+// Screen cells are drawn as Unicode, so the terminal is spoken to in UTF-8
+// even when the locale says otherwise.
+void useUtf8() {
+  std::setlocale(LC_ALL, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+  }
+}
+
+// The session itself: returns the exit status, or throws what ends it.
+int session(const Options& options, SignalGuard& signals) {
+  PosixFileSystem folder(options.dataFolder);
+  DataFiles files(folder);
+  std::unique_ptr<FileSystem> printerFolder;
+  std::unique_ptr<PrinterSink> printer = makePrinter(options.printer, folder, printerFolder);
+
+  termios modes{};
+  bool haveModes = tcgetattr(STDIN_FILENO, &modes) == 0;
+  Terminal terminal(stdin, stdout, signals.wakeFd());
+  if (haveModes) signals.armTerminalRestore(STDOUT_FILENO, modes, terminal.emergencyRestoreBytes());
+
+  Console con(terminal, terminal, *printer);
+  Context ctx(con, files);
+  int status = 0;
+  try {
+    showStartupNotice(con);
+    mainMenu(ctx);
+    con.printer().endJob();
+  } catch (const StopRequested&) {
+    status = -1;
+  } catch (const EndOfInput&) {
+    status = 0;
+  } catch (...) {
+    terminal.restore();
+    signals.disarmTerminalRestore();
+    throw;
+  }
+  terminal.restore();
+  signals.disarmTerminalRestore();
+  return status;
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+  Options options;
+  try {
+    options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const OptionError& e) {
+    complain(e.what());
+    return 2;
+  }
+  if (options.help) {
+    std::cout << usageText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << versionText();
+    return 0;
+  }
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    complain(std::string("needs a terminal, but its standard ") +
+             (isatty(STDIN_FILENO) ? "output" : "input") + " is not one");
+    return 1;
+  }
+  struct stat st {};
+  if (stat(options.dataFolder.c_str(), &st) != 0) {
+    complain(options.dataFolder + ": " + std::strerror(errno));
+    return 1;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    complain(options.dataFolder + ": " + std::strerror(ENOTDIR));
+    return 1;
+  }
+  useUtf8();
+
+  SignalGuard signals;
+  int status = 1;
+  try {
+    status = session(options, signals);
+  } catch (const PlatformFailure& failure) {
+    if (signals.stopSignal() == 0) complain(failure.what());
+    status = 1;
+  } catch (const std::exception& e) {
+    if (signals.stopSignal() == 0) complain(std::string("internal error: ") + e.what());
+    status = 1;
+  }
+  // A stop signal ends the process by that signal, now that all is closed.
+  signals.raiseStopSignal();
+  return status;
+}
+
+}  // namespace kitchora

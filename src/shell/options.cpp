@@ -1,0 +1,66 @@
+#include "shell/options.h"
+
+namespace kitchora {
+
+namespace {
+
+// "--name VALUE" or "--name=VALUE"; false when `arg` is not this option.
+bool takeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+               std::string& value) {
+  const std::string& arg = args[i];
+  if (arg == name) {
+    if (i + 1 >= args.size()) throw OptionError("option '" + name + "' needs a value");
+    value = args[++i];
+  } else if (arg.rfind(name + "=", 0) == 0) {
+    value = arg.substr(name.size() + 1);
+  } else {
+    return false;
+  }
+  if (value.empty()) throw OptionError("option '" + name + "' needs a value");
+  return true;
+}
+
+}  // namespace
+
+Options parseOptions(const std::vector<std::string>& args) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string value;
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
+    } else if (takeValue(args, i, "--data", value)) {
+      o.dataFolder = value;
+    } else if (takeValue(args, i, "--printer", value)) {
+      if (value == "|") throw OptionError("option '--printer' needs a command after '|'");
+      if (value.back() == '/') throw OptionError("option '--printer' needs a file, not a folder");
+      o.printer = value;
+    } else if (!arg.empty() && arg[0] == '-') {
+      throw OptionError("unknown option '" + arg + "' (try --help)");
+    } else {
+      throw OptionError("unexpected argument '" + arg + "' (try --help)");
+    }
+  }
+  return o;
+}
+
+std::string usageText() {
+  return "Usage: kitchora [--data DIR] [--printer FILE | --printer '|COMMAND']\n"
+         "\n"
+         "Kitchora, a Kitchen Management Tool: recipes, meals and lists, kept in\n"
+         "five data files (RECIPE.DAT, RECIPE.CNT, CLASS.DAT, SCLASS.DAT, RECIP1.DAT).\n"
+         "\n"
+         "  --data DIR          the folder of the data files (default: the current folder)\n"
+         "  --printer FILE      append printouts to FILE (default: PRINTER.TXT in the\n"
+         "                      data folder)\n"
+         "  --printer '|CMD'    run CMD once per printout, the printout on its input\n"
+         "                      (for example '|lp')\n"
+         "  --help              show this text\n"
+         "  --version           show the version\n";
+}
+
+std::string versionText() { return std::string("kitchora ") + KITCHORA_VERSION + "\n"; }
+
+}  // namespace kitchora

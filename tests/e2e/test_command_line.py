@@ -1,0 +1,64 @@
+"""The command line, and starting without a terminal."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+
+BINARY = None
+
+
+def run(*args):
+    return subprocess.run([BINARY, *args], stdin=subprocess.DEVNULL, capture_output=True,
+                          timeout=harness.DEFAULT_TIMEOUT)
+
+
+class CommandLine(unittest.TestCase):
+    def test_help_and_version(self):
+        for option in ("--help", "--version"):
+            with self.subTest(option=option):
+                r = run(option)
+                self.assertEqual(r.returncode, 0)
+                self.assertIn(b"kitchora", r.stdout.lower())
+                self.assertEqual(r.stderr, b"")
+        self.assertIn(b"--printer", run("--help").stdout)
+
+    def test_a_bad_option_is_one_line_and_status_2(self):
+        for args in (["--frobnicate"], ["--data"], ["stray"], ["--printer", "|"]):
+            with self.subTest(args=args):
+                r = run(*args)
+                self.assertEqual(r.returncode, 2)
+                self.assertTrue(r.stderr.startswith(b"kitchora: "), r.stderr)
+                self.assertEqual(r.stderr.count(b"\n"), 1, r.stderr)
+
+    def test_without_a_terminal_it_says_so_and_exits_1(self):
+        with tempfile.TemporaryDirectory() as folder:
+            r = subprocess.run([BINARY], cwd=folder, stdin=subprocess.DEVNULL, capture_output=True,
+                               timeout=harness.DEFAULT_TIMEOUT)
+            self.assertEqual(r.returncode, 1)
+            self.assertIn(b"terminal", r.stderr)
+            self.assertEqual(os.listdir(folder), [])
+
+    def test_a_missing_data_folder_is_named(self):
+        with harness.Kitchora(BINARY, args=["--data", "/nonexistent/kitchen"]) as k:
+            self.assertEqual(k.wait_exit(), 1)
+            self.assertIn("kitchora: /nonexistent/kitchen: No such file or directory", k.row(1))
+            self.assertEqual(k.terminal_restored(), [])
+
+    def test_data_option_names_the_folder(self):
+        with tempfile.TemporaryDirectory() as folder, harness.Kitchora(BINARY, args=["--data", folder]) as k:
+            k.wait_for("Strike Any Key")
+            k.keys("Space")
+            k.wait_for("Enter your Selection")
+            k.keys("x")
+            self.assertEqual(k.wait_exit(), 0)
+            self.assertEqual(len(os.listdir(folder)), 5)
+            self.assertEqual(k.files(), [])  # the folder it was started in
+
+
+if __name__ == "__main__":
+    harness.main(sys.modules[__name__])

@@ -1,0 +1,274 @@
+// The real terminal backend, driven over a pseudo-terminal: keys in, screen
+// bytes out, the stop descriptor, the end of input and resizing.
+#include "console/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <mutex>
+#include <thread>
+
+#include "console/keys.h"
+
+namespace kitchora {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PtyTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(grantpt(master_), 0);
+    ASSERT_EQ(unlockpt(master_), 0);
+    int slave = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    setSize(25, 80);
+    in_ = fdopen(slave, "r");
+    out_ = fdopen(dup(slave), "w");
+    ASSERT_EQ(pipe(stop_), 0);
+    drainer_ = std::thread([this] { drain(); });
+  }
+
+  void TearDown() override {
+    terminal_.reset();
+    stopDraining();
+    if (master_ >= 0) close(master_);
+    std::fclose(in_);
+    std::fclose(out_);
+    close(stop_[0]);
+    close(stop_[1]);
+  }
+
+  Terminal& start(const char* type = "xterm-256color") {
+    terminal_ = std::make_unique<Terminal>(in_, out_, stop_[0], type);
+    return *terminal_;
+  }
+
+  void setSize(int rows, int columns) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &ws);
+  }
+  // The pty is nobody's controlling terminal, so the signal is sent by hand.
+  void resize(int rows, int columns) {
+    setSize(rows, columns);
+    kill(getpid(), SIGWINCH);
+  }
+
+  void type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+
+  // What the terminal wrote since the last call, once `wanted` is in it.
+  std::string output(const std::string& wanted = "") {
+    auto deadline = std::chrono::steady_clock::now() + 3s;
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (output_.find(wanted) != std::string::npos || std::chrono::steady_clock::now() > deadline) {
+          std::string out;
+          out.swap(output_);
+          return out;
+        }
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+
+  void stopDraining() {
+    if (drainer_.joinable()) {
+      draining_ = false;
+      drainer_.join();
+    }
+  }
+
+  int master_ = -1;
+  FILE* in_ = nullptr;
+  FILE* out_ = nullptr;
+  int stop_[2] = {-1, -1};
+  std::unique_ptr<Terminal> terminal_;
+
+ private:
+  void drain() {
+    char buffer[4096];
+    while (draining_) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) continue;
+      std::lock_guard<std::mutex> lock(mutex_);
+      output_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+
+  std::thread drainer_;
+  std::atomic<bool> draining_{true};
+  std::mutex mutex_;
+  std::string output_;
+};
+
+TEST_F(PtyTerminal, KeysAsTheKeyboardSendsThem) {
+  Terminal& t = start();
+  struct Case {
+    const char* what;
+    std::string bytes, key;
+  } cases[] = {
+      {"letter", "a", "a"},
+      {"Enter", "\r", key::enter},
+      {"Backspace (DEL)", "\x7f", key::backspace},
+      {"UTF-8 letter", "\xC3\xA9", "\x82"},
+      {"F1", "\x1bOP", key::function(1)},
+      {"F12", "\x1b[24~", key::function(12)},
+      {"Up", "\x1bOA", key::extended(72)},
+      {"Del", "\x1b[3~", key::extended(83)},
+  };
+  for (const auto& c : cases) {
+    type(c.bytes);
+    EXPECT_EQ(t.waitKey(), c.key) << c.what;
+  }
+}
+
+TEST_F(PtyTerminal, EscapeAloneComesQuickly) {
+  Terminal& t = start();
+  type("\x1b");
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(t.waitKey(), key::escape);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+}
+
+TEST_F(PtyTerminal, ACharacterCp437LacksBeepsAndIsDropped) {
+  Terminal& t = start();
+  output();
+  type("\xE2\x82\xAC" "b");  // the euro sign, then b
+  EXPECT_EQ(t.waitKey(), "b");
+  EXPECT_NE(output("\a").find('\a'), std::string::npos);
+}
+
+TEST_F(PtyTerminal, TheStopDescriptorEndsTheWait) {
+  Terminal& t = start();
+  char c = 1;
+  ASSERT_EQ(write(stop_[1], &c, 1), 1);
+  EXPECT_THROW(t.waitKey(), StopRequested);
+}
+
+TEST_F(PtyTerminal, AClosedTerminalEndsTheInput) {
+  Terminal& t = start();
+  stopDraining();
+  close(master_);
+  master_ = -1;
+  EXPECT_THROW(t.waitKey(), EndOfInput);
+}
+
+TEST_F(PtyTerminal, ColoursInThePcOrder) {
+  Terminal& t = start();
+  Screen s;
+  s.at(1, 1) = Cell{'B', 1, 0};   // blue
+  s.at(1, 2) = Cell{'R', 4, 0};   // red
+  s.at(1, 3) = Cell{'W', 15, 0};  // bright white
+  s.at(1, 4) = Cell{'K', 0, 7};   // reverse
+  output();
+  t.present(s);
+  std::string out = output("K");
+  EXPECT_NE(out.find("\x1b[34m\x1b[40mB"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[31m\x1b[40mR"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[97m\x1b[40mW"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[30m\x1b[47mK"), std::string::npos) << out;
+}
+
+TEST_F(PtyTerminal, BrightColoursAreBoldOnEightColourTerminals) {
+  Terminal& t = start("xterm");
+  Screen s;
+  s.at(1, 1) = Cell{'W', 15, 0};
+  s.at(1, 2) = Cell{'g', 7, 0};
+  output();
+  t.present(s);
+  std::string out = output("g");
+  auto w = out.find('W');
+  ASSERT_NE(w, std::string::npos);
+  EXPECT_NE(out.rfind("\x1b[0;1m", w), std::string::npos) << out;
+  auto g = out.find('g');
+  EXPECT_NE(out.rfind("\x1b[m", g), std::string::npos) << out;  // grey is not bold
+}
+
+TEST_F(PtyTerminal, Cp437IsDrawnAsUnicodeAndOnlyChangesAreSent) {
+  Terminal& t = start();
+  Screen s;
+  s.at(2, 1).ch = 0xC9;   // ╔
+  s.at(2, 2).ch = 0xDC;   // ▄
+  s.at(2, 3).ch = 0x01;   // ☺
+  s.at(2, 4).ch = 0x7F;   // ⌂
+  for (int c = 1; c <= 80; ++c) s.at(10, c).ch = 'x';
+  output();
+  t.present(s);
+  EXPECT_NE(output("⌂").find("╔▄☺⌂"), std::string::npos);
+
+  s.at(10, 40).ch = 'Q';
+  t.present(s);
+  std::string change = output("Q");
+  EXPECT_NE(change.find('Q'), std::string::npos);
+  EXPECT_LT(change.size(), 80u) << change;
+}
+
+TEST_F(PtyTerminal, CursorPlaceVisibilityAndShape) {
+  Terminal& t = start();
+  Screen s;
+  s.cursor = Cursor{20, 62, true, 0, 7};
+  output();
+  t.present(s);
+  std::string out = output("\x1b[2 q");
+  EXPECT_NE(out.find("\x1b[20;62H"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[2 q"), std::string::npos) << out;  // the full block
+  s.cursor.visible = false;
+  t.present(s);
+  EXPECT_NE(output("\x1b[?25l").find("\x1b[?25l"), std::string::npos);
+  s.cursor.visible = true;
+  t.present(s);
+  output();
+  t.restore();
+  std::string end = output("\x1b[0 q");
+  EXPECT_NE(end.find("\x1b[0 q"), std::string::npos) << end;  // the terminal's own shape again
+  EXPECT_NE(t.emergencyRestoreBytes().find("\x1b[?1049l"), std::string::npos);
+}
+
+TEST_F(PtyTerminal, TooSmallShowsAMessageAndAResizeBringsTheScreenBack) {
+  Terminal& t = start();
+  Screen s;
+  const std::string hello = "Hello from row five";
+  for (std::size_t i = 0; i < hello.size(); ++i) s.at(5, 1 + static_cast<int>(i)).ch = static_cast<std::uint8_t>(hello[i]);
+  t.present(s);
+  output(hello);
+
+  resize(20, 60);
+  t.present(s);
+  EXPECT_TRUE(t.tooSmall());
+  EXPECT_NE(output("enlarge").find("needs 80 x 25"), std::string::npos);
+
+  resize(30, 100);
+  type("z");
+  EXPECT_EQ(t.waitKey(), "z");
+  EXPECT_FALSE(t.tooSmall());
+  EXPECT_NE(output(hello).find(hello), std::string::npos);  // painted again in full
+}
+
+TEST_F(PtyTerminal, ATerminalTooSmallAtTheStartWaitsToo) {
+  setSize(24, 80);
+  Terminal& t = start();
+  EXPECT_TRUE(t.tooSmall());
+  resize(25, 80);
+  type("k");
+  EXPECT_EQ(t.waitKey(), "k");
+  EXPECT_FALSE(t.tooSmall());
+}
+
+}  // namespace
+}  // namespace kitchora
