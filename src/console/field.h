@@ -11,7 +11,7 @@ class Console;
 // Per-field refinements; the defaults are the plain editor.
 struct FieldRules {
   // Keys refused with a beep: not echoed, not counted.
-  std::string_view refusedKeys;
+  std::string_view refusedKeys = {};
   // Escape ends the field at once with `cancelled` set, instead of being typed.
   bool escapeCancels = false;
 };

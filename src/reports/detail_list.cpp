@@ -1,6 +1,116 @@
+// Menu choice 9: every selected recipe in full, ordered by class through the
+// work file, on the recipe form or one recipe to a printed page.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "catalogue/class_question.h"
+#include "console/ask_line.h"
+#include "console/convert.h"
+#include "console/frames.h"
+#include "console/keys.h"
+#include "recipes/show_recipe.h"
+#include "reports/recipe_sort.h"
 #include "reports/reports.h"
 #include "shell/context.h"
+#include "store/catalogue_lookup.h"
+#include "store/file_system.h"
+#include "store/ingredients.h"
+#include "store/records.h"
 
 namespace kitchora {
-void detailList(Context&) {}
+
+namespace {
+
+constexpr std::string_view kHeadingLine =
+    "\f Detail List of Recipes                          Kitchora by Quorvandel\n";
+
+void showOnScreen(Context& ctx, int recipeNo) {
+  showRecipe(ctx, recipeNo, numberToText(static_cast<float>(recipeNo)) + " ");
+  ctx.con.locate(23, 1);
+  askText(ctx.con, "Hit <CR> to Continue -", false);  // the answer is not looked at
+}
+
+void printRecipe(Context& ctx, const SortEntry& entry, int recipeNo) {
+  DataFiles& files = ctx.files;
+  Printer& lp = ctx.con.printer();
+  RecipeLists& lists = ctx.lists;
+  const RecordImage& recipe = files.image(kRecipeChannel);
+
+  lp.printText(kHeadingLine);
+  std::string className = nameForCode(files, CatalogueKind::classes, entry.classValue);
+  std::string subClassName = nameForCode(files, CatalogueKind::subClasses, entry.subClassValue);
+  lp.printText("Number: ", Ending::none);
+  lp.printNumber(static_cast<float>(recipeNo), Ending::none);
+  lp.printText(" Name: ", Ending::none);
+  lp.printText(recipe.get(RecipeRecord::name));
+  lp.printText("Class: ", Ending::none);
+  lp.printText(className, Ending::none);
+  lp.printText("  Sub-Class: ", Ending::none);
+  lp.printText(subClassName);
+  lp.printText("QTY", Ending::none);
+  lp.tabTo(10);
+  lp.printText("MEAS", Ending::none);
+  lp.tabTo(20);
+  lp.printText("INGREDIENTS");
+
+  files.reopen(kIngredientChannel);
+  files.readRecord(kIngredientChannel, recipeNo);
+  unpackIngredients(files.image(kIngredientChannel), lists.storedQty, lists.storedMeas,
+                    lists.storedIngredient);
+  // The lines end with the first empty slot, which is printed too.
+  for (std::size_t k = 0; k < static_cast<std::size_t>(kSlots); ++k) {
+    lp.printText(lists.storedQty[k], Ending::none);
+    lp.tabTo(10);
+    lp.printText(lists.storedMeas[k], Ending::none);
+    lp.tabTo(20);
+    lp.printText(lists.storedIngredient[k]);
+    if (lists.storedQty[k].empty()) break;
+  }
+  for (int line = 1; line <= kInstructionLines; ++line) {
+    lp.printText(recipe.get(RecipeRecord::instruction(line)));
+  }
+}
+
+}  // namespace
+
+void detailList(Context& ctx) {
+  Console& con = ctx.con;
+  DataFiles& files = ctx.files;
+  std::optional<ClassChoice> choice = askClassChoice(ctx, kDetailQuestion);
+  if (!choice) return;
+  const ListSelection listSelection{choice->all, choice->classNo, choice->subClassNo};
+
+  drawNarrowBox(con);
+  con.locate(10, 20);
+  con.printText("To (S)creen or (P)rinter -");
+  std::string k = con.waitKey();
+  if (k == key::escape) return;
+  const bool toPrinter = k == "P" || k == "p";
+
+  sortRecipes(ctx, listSelection);
+  if (toPrinter) {
+    drawNarrowBox(con);
+    con.locate(10, 20);
+    con.printText("Printing List");
+    con.present();
+  }
+
+  SortFileReader in(files.fileSystem(), kSortFileName);
+  while (!in.atEnd()) {
+    SortEntry entry = in.next();
+    if (entry.recipeNo < 1) continue;
+    const int recipeNo = roundHalfAway(entry.recipeNo);
+    files.readRecord(kRecipeChannel, recipeNo);
+    if (toPrinter) {
+      printRecipe(ctx, entry, recipeNo);
+    } else {
+      showOnScreen(ctx, recipeNo);
+    }
+  }
+  in.close();
+  files.fileSystem().removeMatching(kSortFileName);
+  if (toPrinter) con.printer().endJob();
+}
+
 }  // namespace kitchora

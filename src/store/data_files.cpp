@@ -92,25 +92,35 @@ std::uint64_t roundUpToBlock(std::uint64_t size) {
 }  // namespace
 
 void DataFiles::readRecord(int channel, int n) {
+  state(channel).image.bytes() = readStored(channel, n);
+}
+
+std::string DataFiles::readStored(int channel, int n) {
   ChannelState& s = state(channel);
   if (!s.file) throw std::logic_error("data channel " + std::to_string(channel) + " is not open");
-  std::string& bytes = s.image.bytes();
+  std::string bytes(static_cast<std::size_t>(s.image.length()), '\0');
   const std::uint64_t offset = recordOffset(n, s.image.length());
-  const std::size_t got = s.file->readAt(offset, bytes.data(), bytes.size());
-  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), '\0');
+  // What lies beyond the end of the file stays zero.
+  s.file->readAt(offset, bytes.data(), bytes.size());
+  return bytes;
 }
 
 void DataFiles::writeRecord(int channel, int n) {
+  writeStored(channel, n, state(channel).image.bytes());
+}
+
+void DataFiles::writeStored(int channel, int n, std::string_view bytes) {
   ChannelState& s = state(channel);
   if (!s.file) throw std::logic_error("data channel " + std::to_string(channel) + " is not open");
-  const std::string& bytes = s.image.bytes();
+  if (static_cast<int>(bytes.size()) != s.image.length())
+    throw std::invalid_argument("record of the wrong length");
   const std::uint64_t offset = recordOffset(n, s.image.length());
   const std::uint64_t end = offset + bytes.size();
   const std::uint64_t size = s.file->size();
   if (end > size) {
     // The file grows: the record and the zeros up to the end of its block go
     // in one write. A gap before it (a record skipped) reads as zero bytes.
-    std::string out = bytes;
+    std::string out(bytes);
     out.append(roundUpToBlock(end) - end, '\0');
     s.file->writeAt(offset, out);
   } else {

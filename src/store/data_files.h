@@ -57,6 +57,11 @@ class DataFiles {
   // file stays a whole number of 128-byte blocks, zero-filled.
   void writeRecord(int channel, int n);
 
+  // Record n as it stands on disk, and a write of given bytes as record n
+  // (flushed, blocks kept whole); neither touches the channel's image.
+  std::string readStored(int channel, int n);
+  void writeStored(int channel, int n, std::string_view bytes);
+
   RecordImage& image(int channel) { return channels_.at(channel - 1).image; }
   const RecordImage& image(int channel) const { return channels_.at(channel - 1).image; }
 

@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #include "console/failure.h"
@@ -147,6 +149,50 @@ std::string PosixFileSystem::path(const std::string& name) const {
 
 std::string PosixFileSystem::describe(const std::string& name) const {
   return name.empty() ? folder_ : path(name);
+}
+
+namespace {
+
+class PosixLock : public FolderLock {
+ public:
+  explicit PosixLock(int fd) : fd_(fd) {}
+  ~PosixLock() override { ::close(fd_); }
+  PosixLock(const PosixLock&) = delete;
+  PosixLock& operator=(const PosixLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<FolderLock> PosixFileSystem::tryLock(const std::string& name, long& holderPid) {
+  holderPid = 0;
+  const std::string p = path(name);
+  int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) throw PlatformFailure::fromErrno(p, errno);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    int error = errno;
+    if (error == EWOULDBLOCK) {
+      char text[32] = {};
+      ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+      if (n > 0) holderPid = std::strtol(text, nullptr, 10);
+      ::close(fd);
+      return nullptr;
+    }
+    ::close(fd);
+    throw PlatformFailure::fromErrno(p, error);
+  }
+  // Ours now: record who holds it, for the message the next copy gives.
+  std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) != 0 ||
+      ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+    int error = errno;
+    ::close(fd);
+    throw PlatformFailure::fromErrno(p, error);
+  }
+  return std::make_unique<PosixLock>(fd);
 }
 
 std::vector<std::string> PosixFileSystem::listNames() {

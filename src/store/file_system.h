@@ -25,6 +25,12 @@ class File {
   virtual void sync() = 0;
 };
 
+// Held while the program runs, so that a second copy keeps off the folder.
+class FolderLock {
+ public:
+  virtual ~FolderLock() = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -41,6 +47,13 @@ class FileSystem {
   virtual void syncFolder() = 0;
   // What the user is told the folder is called (for messages).
   virtual std::string describe(const std::string& name) const { return name; }
+  // Takes the exclusive lock `name` of the folder. Nothing when another copy
+  // holds it; `holderPid` then says which (0 when it cannot be told).
+  virtual std::unique_ptr<FolderLock> tryLock(const std::string& name, long& holderPid) {
+    (void)name;
+    holderPid = 0;
+    return std::make_unique<FolderLock>();
+  }
 
   // The stored name that matches `name` without regard to case, if any. An
   // exact match wins over others.
@@ -65,6 +78,9 @@ class PosixFileSystem : public FileSystem {
   bool remove(const std::string& name) override;
   void syncFolder() override;
   std::string describe(const std::string& name) const override;
+  // An flock on the file, which holds our pid; the kernel drops it when the
+  // process ends, however it ends.
+  std::unique_ptr<FolderLock> tryLock(const std::string& name, long& holderPid) override;
 
   const std::string& folder() const { return folder_; }
 

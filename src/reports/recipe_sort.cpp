@@ -1,0 +1,170 @@
+#include "reports/recipe_sort.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "console/convert.h"
+#include "console/frames.h"
+#include "console/failure.h"
+#include "shell/context.h"
+#include "store/file_system.h"
+#include "store/records.h"
+
+namespace kitchora {
+
+std::string sortLine(const SortEntry& entry) {
+  std::string line;
+  auto zone = [&line] {
+    line.append(static_cast<std::size_t>(kSortZoneWidth - line.size() % kSortZoneWidth), ' ');
+  };
+  line += numberToText(entry.classValue) + " ";
+  zone();
+  line += numberToText(entry.subClassValue) + " ";
+  zone();
+  line += numberToText(entry.recipeNo) + " ";
+  line += "\r\n";
+  return line;
+}
+
+// ---------------------------------------------------------------------------
+
+SortFileWriter::SortFileWriter(FileSystem& fs, std::string_view name)
+    : file_(fs.createReplacing(name)) {}
+
+SortFileWriter::~SortFileWriter() = default;
+
+void SortFileWriter::write(const SortEntry& entry) {
+  pending_ += sortLine(entry);
+  flushBlocks();
+}
+
+void SortFileWriter::flushBlocks() {
+  const std::size_t whole = pending_.size() / kSortBlockSize * kSortBlockSize;
+  if (whole == 0) return;
+  file_->writeAt(written_, std::string_view(pending_).substr(0, whole));
+  written_ += whole;
+  pending_.erase(0, whole);
+}
+
+void SortFileWriter::close() {
+  if (!file_) return;
+  pending_ += kEndOfFileMark;
+  // What follows the mark in its block means nothing; it is written as zeros.
+  pending_.resize((pending_.size() + kSortBlockSize - 1) / kSortBlockSize * kSortBlockSize, '\0');
+  flushBlocks();
+  file_->sync();
+  file_.reset();
+}
+
+// ---------------------------------------------------------------------------
+
+SortFileReader::SortFileReader(FileSystem& fs, std::string_view name) {
+  std::optional<std::string> stored = fs.resolve(name);
+  if (stored) file_ = fs.openExisting(*stored);
+  if (!file_) throw PlatformFailure(fs.describe(std::string(name)), "File not found");
+}
+
+SortFileReader::~SortFileReader() = default;
+
+void SortFileReader::close() { file_.reset(); }
+
+int SortFileReader::peek() {
+  if (markSeen_ || !file_) return -1;
+  if (pos_ < blockStart_ || pos_ >= blockStart_ + block_.size()) {
+    block_.assign(static_cast<std::size_t>(kSortBlockSize), '\0');
+    const std::size_t got = file_->readAt(pos_, block_.data(), block_.size());
+    block_.resize(got);
+    blockStart_ = pos_;
+    if (got == 0) return -1;
+  }
+  const auto c = static_cast<unsigned char>(block_[static_cast<std::size_t>(pos_ - blockStart_)]);
+  if (c == static_cast<unsigned char>(kEndOfFileMark)) {
+    markSeen_ = true;
+    return -1;
+  }
+  return c;
+}
+
+bool SortFileReader::atEnd() { return peek() < 0; }
+
+void SortFileReader::skipBlanks() {
+  while (peek() == ' ') advance();
+}
+
+float SortFileReader::number() {
+  skipBlanks();
+  std::string text;
+  for (int c = peek(); c >= 0 && c != ' ' && c != ',' && c != '\r'; c = peek()) {
+    text += static_cast<char>(c);
+    advance();
+  }
+  skipBlanks();
+  if (peek() == ',') {
+    advance();
+  } else if (peek() == '\r') {
+    advance();
+    if (peek() == '\n') advance();
+  }
+  return textToNumber(text);
+}
+
+SortEntry SortFileReader::next() {
+  SortEntry entry;
+  entry.classValue = number();
+  entry.subClassValue = number();
+  entry.recipeNo = number();
+  return entry;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Straight insertion on the class value: an entry moves in front of every
+// strictly greater one, so entries of one class keep their order.
+void insertionSort(std::vector<SortEntry>& table) {
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    for (std::size_t j = i; j > 0 && table[j - 1].classValue > table[j].classValue; --j) {
+      std::swap(table[j - 1], table[j]);
+    }
+  }
+}
+
+}  // namespace
+
+void sortRecipes(Context& ctx, const ListSelection& selection) {
+  Console& con = ctx.con;
+  DataFiles& files = ctx.files;
+  FileSystem& fs = files.fileSystem();
+
+  files.close(kCountsChannel);
+  SortFileWriter selected(fs, kSortFileName);
+  drawNarrowBox(con);
+  con.locate(10, 20);
+  con.printText("Stand By - Sorting Recipes");
+  con.present();
+
+  for (int n = 1; n <= files.recipeCount; ++n) {
+    files.readRecord(kRecipeChannel, n);
+    const RecordImage& recipe = files.image(kRecipeChannel);
+    SortEntry entry{textToNumber(recipe.get(RecipeRecord::classCode)),
+                    textToNumber(recipe.get(RecipeRecord::subClassCode)), static_cast<float>(n)};
+    if (selection.selects(entry.classValue, entry.subClassValue)) selected.write(entry);
+  }
+  selected.close();
+
+  std::vector<SortEntry> table;
+  table.reserve(kSortTableSize);
+  SortFileReader load(fs, kSortFileReadName);
+  while (!load.atEnd()) table.push_back(load.next());
+  load.close();
+
+  insertionSort(table);
+
+  SortFileWriter sorted(fs, kSortFileReadName);
+  for (const SortEntry& entry : table) sorted.write(entry);
+  sorted.close();
+}
+
+}  // namespace kitchora

@@ -1,0 +1,127 @@
+#include "store/journal.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "store/data_files.h"
+#include "store/file_system.h"
+#include "store/records.h"
+
+namespace kitchora {
+
+namespace {
+
+constexpr std::string_view kMagic = "KITCHORA-JNL-1\n";
+
+void putU32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+void putU64(std::string& out, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+bool getU32(std::string_view in, std::size_t& pos, std::uint32_t& v) {
+  if (in.size() - pos < 4) return false;
+  v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[pos + i])) << (8 * i);
+  pos += 4;
+  return true;
+}
+bool getU64(std::string_view in, std::size_t& pos, std::uint64_t& v) {
+  if (in.size() - pos < 8) return false;
+  v = 0;
+  for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[pos + i])) << (8 * i);
+  pos += 8;
+  return true;
+}
+
+// FNV-1a: enough to tell a torn or damaged journal from a whole one.
+std::uint64_t checksum(std::string_view bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string readAll(File& file) {
+  std::string bytes(static_cast<std::size_t>(file.size()), '\0');
+  bytes.resize(file.readAt(0, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+}  // namespace
+
+std::string encodeJournal(std::span<const JournalEntry> entries) {
+  std::string out(kMagic);
+  putU32(out, static_cast<std::uint32_t>(entries.size()));
+  for (const JournalEntry& e : entries) {
+    putU32(out, static_cast<std::uint32_t>(e.channel));
+    putU32(out, static_cast<std::uint32_t>(e.recordNo));
+    putU32(out, static_cast<std::uint32_t>(e.image.size()));
+    out += e.image;
+  }
+  putU64(out, checksum(out));
+  return out;
+}
+
+bool decodeJournal(std::string_view bytes, std::vector<JournalEntry>& entries) {
+  entries.clear();
+  if (bytes.size() < kMagic.size() + 12 || bytes.substr(0, kMagic.size()) != kMagic) return false;
+  std::size_t pos = kMagic.size();
+  std::uint32_t count = 0;
+  if (!getU32(bytes, pos, count) || count > kDataChannels) return false;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t channel = 0, recordNo = 0, length = 0;
+    if (!getU32(bytes, pos, channel) || !getU32(bytes, pos, recordNo) || !getU32(bytes, pos, length))
+      return false;
+    if (channel < 1 || channel > kDataChannels || recordNo < 1 || recordNo > kMaxEntries ||
+        length != static_cast<std::uint32_t>(kDataFiles[channel - 1].recordLength) ||
+        bytes.size() - pos < length)
+      return false;
+    entries.push_back({static_cast<int>(channel), static_cast<int>(recordNo),
+                       std::string(bytes.substr(pos, length))});
+    pos += length;
+  }
+  std::size_t body = pos;
+  std::uint64_t sum = 0;
+  if (!getU64(bytes, pos, sum) || pos != bytes.size() || sum != checksum(bytes.substr(0, body))) {
+    entries.clear();
+    return false;
+  }
+  return true;
+}
+
+void beginRewrite(DataFiles& files, std::span<const RecordRef> records) {
+  std::vector<JournalEntry> entries;
+  for (const RecordRef& r : records)
+    entries.push_back({r.channel, r.recordNo, files.readStored(r.channel, r.recordNo)});
+  FileSystem& fs = files.fileSystem();
+  std::unique_ptr<File> journal = fs.createReplacing(kJournalName);
+  journal->writeAt(0, encodeJournal(entries));
+  journal->sync();
+  fs.syncFolder();
+}
+
+void commitRewrite(DataFiles& files) { files.fileSystem().removeMatching(kJournalName); }
+
+Recovery recoverJournal(FileSystem& fs) {
+  std::optional<std::string> name = fs.resolve(kJournalName);
+  if (!name) return Recovery::none;
+  std::vector<JournalEntry> entries;
+  bool complete = false;
+  if (std::unique_ptr<File> journal = fs.openExisting(*name)) {
+    complete = decodeJournal(readAll(*journal), entries);
+  }
+  if (complete) {
+    DataFiles files(fs);
+    files.openDataFiles();
+    for (const JournalEntry& e : entries) files.writeStored(e.channel, e.recordNo, e.image);
+    files.closeAll();
+  }
+  fs.removeMatching(*name);
+  return complete ? Recovery::rolledBack : Recovery::discarded;
+}
+
+}  // namespace kitchora

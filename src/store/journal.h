@@ -1,0 +1,45 @@
+#pragma once
+// Rewriting counted records in place without ever leaving a mix of old and
+// new on disk. Before the rewrite the old images go to a rollback journal,
+// flushed with its folder; removing the journal after the rewrite is the
+// commit. A journal found at start-up means the rewrite may be half done:
+// a complete one is rolled back, a torn one (the crash came while it was
+// being written, so nothing was rewritten yet) is removed. doc/journal.md.
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kitchora {
+
+class DataFiles;
+class FileSystem;
+
+inline constexpr std::string_view kJournalName = "RECIPE.JNL";
+
+struct RecordRef {
+  int channel;
+  int recordNo;
+};
+
+// Writes the journal of the records' current images and flushes it.
+void beginRewrite(DataFiles& files, std::span<const RecordRef> records);
+// The rewritten records are on disk: the journal goes.
+void commitRewrite(DataFiles& files);
+
+enum class Recovery { none, rolledBack, discarded };
+
+// At start-up, before anything else touches the data files.
+Recovery recoverJournal(FileSystem& fs);
+
+// The journal's bytes for the given old images (exposed for tests).
+struct JournalEntry {
+  int channel;
+  int recordNo;
+  std::string image;
+};
+std::string encodeJournal(std::span<const JournalEntry> entries);
+// Nothing when the bytes are not a complete, intact journal.
+bool decodeJournal(std::string_view bytes, std::vector<JournalEntry>& entries);
+
+}  // namespace kitchora
