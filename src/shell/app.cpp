@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "shell/startup_notice.h"
 #include "store/data_files.h"
 #include "store/file_system.h"
+#include "store/journal.h"
 
 namespace kitchora {
 
@@ -42,9 +44,26 @@ void useUtf8() {
   }
 }
 
+constexpr const char* kLockName = "KITCHORA.LCK";
+
+// Another copy of the program works on the same data folder.
+class FolderInUse : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The session itself: returns the exit status, or throws what ends it.
 int session(const Options& options, SignalGuard& signals) {
   PosixFileSystem folder(options.dataFolder);
+  // One copy at a time: held until the process ends, however it ends.
+  long holder = 0;
+  std::unique_ptr<FolderLock> lock = folder.tryLock(kLockName, holder);
+  if (!lock) {
+    throw FolderInUse("the data files in " + folder.folder() + " are in use by another copy (pid " +
+                      std::to_string(holder) + ")");
+  }
+  // A correction cut short by a crash is rolled back before anything else.
+  recoverJournal(folder);
   DataFiles files(folder);
   std::unique_ptr<FileSystem> printerFolder;
   std::unique_ptr<PrinterSink> printer = makePrinter(options.printer, folder, printerFolder);
@@ -115,6 +134,9 @@ int runProgram(int argc, char** argv) {
     status = session(options, signals);
   } catch (const PlatformFailure& failure) {
     if (signals.stopSignal() == 0) complain(failure.what());
+    status = 1;
+  } catch (const FolderInUse& e) {
+    complain(e.what());
     status = 1;
   } catch (const std::exception& e) {
     if (signals.stopSignal() == 0) complain(std::string("internal error: ") + e.what());

@@ -286,7 +286,14 @@ class Kitchora:
     def path(self, name):
         return os.path.join(self.data, name)
 
+    LOCK = "KITCHORA.LCK"
+
     def files(self):
+        """The data folder's files, leaving out the lock that a running copy
+        holds (it is no data)."""
+        return sorted(n for n in os.listdir(self.data) if n != self.LOCK)
+
+    def all_files(self):
         return sorted(os.listdir(self.data))
 
     def file(self, name):

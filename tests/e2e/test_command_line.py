@@ -56,7 +56,9 @@ class CommandLine(unittest.TestCase):
             k.wait_for("Enter your Selection")
             k.keys("x")
             self.assertEqual(k.wait_exit(), 0)
-            self.assertEqual(len(os.listdir(folder)), 5)
+            self.assertEqual(sorted(os.listdir(folder)),
+                             ["CLASS.DAT", "KITCHORA.LCK", "RECIP1.DAT", "RECIPE.CNT", "RECIPE.DAT",
+                              "SCLASS.DAT"])
             self.assertEqual(k.files(), [])  # the folder it was started in
 
 
