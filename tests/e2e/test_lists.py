@@ -1,16 +1,15 @@
 """The lists by class, keys 3, 8 and 9, tried on a store with classes 1-3,
-sub-classes 1-2 and four recipes of classes 3, 1, 3 and 2. The classes and
-sub-classes are typed through keys 6 and 7; the four recipes are put in the
-data folder as their record files before the program starts."""
+sub-classes 1-2 and four recipes of classes 3, 1, 3 and 2, all typed as a new
+user types them: the classes and sub-classes through keys 6 and 7, the
+recipes through key 1."""
 
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
+import recipe_forms  # noqa: E402
 
 BINARY = None
 
@@ -73,29 +72,22 @@ def detail_page(n):
 
 class Lists(unittest.TestCase):
     def setUp(self):
-        data = tempfile.mkdtemp(prefix="kitchora-e2e-data-")
-        self.addCleanup(shutil.rmtree, data, True)
-        for name, contents in recipe_files().items():
-            with open(os.path.join(data, name), "wb") as f:
-                f.write(contents)
-        self.k = harness.Kitchora(BINARY, data=data)
+        self.k = harness.Kitchora(BINARY)
         self.addCleanup(self.k.close)
         k = self.k
-        k.wait_for("Strike Any Key")
+        recipe_forms.start(k)
+        recipe_forms.enter_catalogue(k, "6", CLASSES)
+        recipe_forms.enter_catalogue(k, "7", SUB_CLASSES)
+        k.keys("1")
+        k.wait_for("Name: ]", row=2)
+        # Typed straight on, one recipe after the other; the empty name ends.
+        for name, cls, sub, lines, instructions in RECIPES:
+            recipe_forms.type_recipe(k, name, str(cls), str(sub), "4", lines, instructions)
         k.keys("Enter")
         k.wait_for("You have  4  recipes on file.", row=20)
-        for menu_key, rows in (("6", CLASSES), ("7", SUB_CLASSES)):
-            k.keys(menu_key)
-            k.wait_for("You are Entering", row=2)
-            for code, name in rows:
-                k.type(code)
-                k.keys("Enter")
-                k.type(name)
-                k.keys("Enter")
-            k.keys("Enter")
-            k.wait_for("<M>ore, <E>xit -", row=22)
-            k.keys("E")
-            k.wait_for("Enter your Selection", row=20)
+        expected = recipe_files()
+        for name in ("RECIPE.DAT", "RECIP1.DAT"):
+            self.assertEqual(k.file(name), expected[name], name)
         self.assertEqual(k.file("RECIPE.CNT"), blocks(b" 4  3  2 \0\0\0"))
 
     def answer(self, prompt, text, row):
