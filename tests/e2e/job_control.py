@@ -54,13 +54,16 @@ def _lead(notes, argv):
     err = os.open(os.path.join(notes, "stderr"), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
     pid = os.fork()
     if pid == 0:
-        os.setpgid(0, 0)
-        os.tcsetpgrp(tty, os.getpid())
-        signal.signal(signal.SIGTTOU, signal.SIG_DFL)
-        signal.signal(signal.SIGTTIN, signal.SIG_DFL)
-        os.dup2(err, 2)
-        os.close(err)
-        os.execv(argv[0], argv)
+        try:
+            os.setpgid(0, 0)
+            os.tcsetpgrp(tty, os.getpid())
+            signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+            signal.signal(signal.SIGTTIN, signal.SIG_DFL)
+            os.dup2(err, 2)
+            os.close(err)
+            os.execvp(argv[0], argv)
+        finally:
+            os._exit(127)
     os.close(err)
     try:
         os.setpgid(pid, pid)
@@ -98,11 +101,14 @@ def _lead(notes, argv):
 
 
 class Job(harness.Kitchora):
-    def __init__(self, binary, args=(), **kwargs):
+    def __init__(self, binary, args=(), prefix=(), **kwargs):
+        """`prefix`: a command that runs the program (it must exec it, as
+        setpriv does, so that the pid stays the program's)."""
         self.notes = tempfile.mkdtemp(prefix="kitchora-job-")
         self._stops = 0
         super().__init__(sys.executable,
-                         args=[os.path.abspath(__file__), self.notes, os.path.abspath(binary), *args],
+                         args=[os.path.abspath(__file__), self.notes, *prefix,
+                               os.path.abspath(binary), *args],
                          **kwargs)
 
     def _read_note(self, name):
