@@ -4,7 +4,8 @@ correction. A save that fails ends the program with status 1 and one line on
 standard error naming the file and "No space left on device", with the
 terminal restored and the store as it was before that save; a save that
 could finish (a correction rewrites records in place) leaves the whole of
-it. Either way the next copy, on the freed disk, starts on the same store.
+it. Either way every data file is still whole 128-byte blocks, and the
+next copy, on the freed disk, starts on the same store.
 
 Where the machine does not allow a mount (not root, no mount namespace, no
 tmpfs), the scenario is skipped and says why."""
@@ -19,7 +20,7 @@ import harness  # noqa: E402
 from disk_faults import (FIXTURE, SAVES, at_menu, back_to_menu, fill, mount,  # noqa: E402
                          one_line, private_mounts, run_save, scratch)
 from job_control import Job  # noqa: E402
-from store_files import store, write_store  # noqa: E402
+from store_files import DATA_FILES, store, write_store  # noqa: E402
 
 BINARY = None
 NO_SPACE = "No space left on device"
@@ -77,6 +78,8 @@ class FullDisk(unittest.TestCase):
                     refused += 1
                 after = store(folder)
                 mixed += after not in (before, whole)
+                for data in DATA_FILES:
+                    self.assertEqual(os.path.getsize(os.path.join(folder, data)) % 128, 0, data)
                 k.close()
                 os.remove(filler)
 
