@@ -86,6 +86,12 @@ def _lead(notes, argv):
             _note(notes, "stopped.%d" % stops, signal.Signals(os.WSTOPSIG(status)).name)
             fg = os.path.join(notes, "fg.%d" % stops)
             while not os.path.exists(fg):
+                if not os.path.isdir(notes):
+                    # The scenario is over (it failed while the job was
+                    # stopped): nobody will continue the job, so end it.
+                    os.killpg(pid, signal.SIGKILL)
+                    os.waitpid(pid, 0)
+                    return 1
                 time.sleep(0.01)
             os.tcsetpgrp(tty, pid)
             os.killpg(pid, signal.SIGCONT)
@@ -163,7 +169,19 @@ class Job(harness.Kitchora):
         open(os.path.join(self.notes, "fg.%d" % self._stops), "w").close()
 
     def close(self):
+        # The wrapper outlives the pane's hangup (it traps SIGHUP to note
+        # how the program ended) and would then sleep on: it is ended here,
+        # which hangs up the job too if it still runs.
+        try:
+            wrapper = int(self.display("#{pane_pid}"))
+        except (RuntimeError, ValueError, subprocess.SubprocessError):
+            wrapper = None
         super().close()
+        if wrapper:
+            try:
+                os.kill(wrapper, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         shutil.rmtree(self.notes, ignore_errors=True)
 
 
