@@ -16,24 +16,38 @@ namespace kitchora {
 
 namespace {
 
-// Set by the SIGWINCH handler, taken by the key wait. A signal handler can
-// reach nothing else, so this one flag lives outside any object.
+// Set by the handlers of SIGWINCH, SIGTSTP and SIGCONT, taken by the key
+// wait. A signal handler can reach nothing else, so these flags live outside
+// any object.
 volatile sig_atomic_t gResized = 0;
+volatile sig_atomic_t gSuspend = 0;
+volatile sig_atomic_t gContinued = 0;
 
 void onWinch(int) { gResized = 1; }
+void onTstp(int) { gSuspend = 1; }
+void onCont(int) { gContinued = 1; }
 
-// SIGWINCH is blocked outside the key wait; a resize that came meanwhile is
-// let in here, so that it is seen before the screen is drawn or a key read.
-bool resizePending() {
-  sigset_t pending;
-  if (sigpending(&pending) == 0 && sigismember(&pending, SIGWINCH)) {
-    sigset_t winch;
-    sigemptyset(&winch);
-    sigaddset(&winch, SIGWINCH);
-    sigprocmask(SIG_UNBLOCK, &winch, nullptr);
-    sigprocmask(SIG_BLOCK, &winch, nullptr);
-  }
-  return gResized != 0;
+// The signals this terminal acts on itself. They stay blocked outside the
+// key wait, so that one cannot slip in between looking for input and going
+// to sleep, nor break into the middle of drawing.
+sigset_t terminalSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGWINCH);
+  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, SIGCONT);
+  return set;
+}
+
+// Lets in what came while they were blocked, so that their flags are set.
+void letPendingIn() {
+  sigset_t pending, ours = terminalSignals();
+  if (sigpending(&pending) != 0) return;
+  bool any = false;
+  for (int sig : {SIGWINCH, SIGTSTP, SIGCONT}) any = any || sigismember(&pending, sig);
+  if (!any) return;
+  sigprocmask(SIG_UNBLOCK, &ours, nullptr);
+  sigprocmask(SIG_BLOCK, &ours, nullptr);
 }
 
 // The PC palette in its own order (blue is 1, red 4) as curses numbers them.
@@ -55,33 +69,38 @@ std::string capability(const char* name) {
 
 Terminal::Terminal(std::FILE* in, std::FILE* out, int stopFd, const char* termType)
     : out_(out), inFd_(fileno(in)), outFd_(fileno(out)), stopFd_(stopFd) {
-  // Our own SIGWINCH handler, installed before ncurses so that it keeps out;
-  // SIGWINCH stays blocked except inside the key wait, so a resize cannot
-  // slip in between looking for input and going to sleep.
+  // Our own handlers, installed before ncurses so that it keeps out (its
+  // SIGTSTP handler would draw from inside the signal). A SIGTSTP ignored
+  // by whoever started us stays ignored.
   struct sigaction act {};
-  act.sa_handler = onWinch;
   sigemptyset(&act.sa_mask);
   act.sa_flags = SA_RESTART;
+  act.sa_handler = onWinch;
   sigaction(SIGWINCH, &act, &oldWinch_);
-  sigset_t winch;
-  sigemptyset(&winch);
-  sigaddset(&winch, SIGWINCH);
-  sigprocmask(SIG_BLOCK, &winch, &callerMask_);
+  sigaction(SIGTSTP, nullptr, &oldTstp_);
+  if (oldTstp_.sa_handler != SIG_IGN) {
+    act.sa_handler = onTstp;
+    sigaction(SIGTSTP, &act, nullptr);
+  }
+  act.sa_handler = onCont;
+  sigaction(SIGCONT, &act, &oldCont_);
+  sigset_t ours = terminalSignals();
+  sigprocmask(SIG_BLOCK, &ours, &callerMask_);
   waitMask_ = callerMask_;
-  sigdelset(&waitMask_, SIGWINCH);
+  for (int sig : {SIGWINCH, SIGTSTP, SIGCONT}) sigdelset(&waitMask_, sig);
   gResized = 0;
+  gSuspend = 0;
+  gContinued = 0;
 
   use_tioctl(TRUE);  // the size comes from the terminal, not from a stale $LINES
   const char* type = termType ? termType : std::getenv("TERM");
   if (type == nullptr || *type == '\0') {
-    sigaction(SIGWINCH, &oldWinch_, nullptr);
-    sigprocmask(SIG_SETMASK, &callerMask_, nullptr);
+    putSignalsBack();
     throw PlatformFailure("terminal", "TERM is not set");
   }
   screen_ = newterm(type, out, in);
   if (screen_ == nullptr) {
-    sigaction(SIGWINCH, &oldWinch_, nullptr);
-    sigprocmask(SIG_SETMASK, &callerMask_, nullptr);
+    putSignalsBack();
     throw PlatformFailure("terminal", std::string("unknown terminal type '") + type + "'");
   }
   set_term(screen_);
@@ -116,6 +135,7 @@ Terminal::Terminal(std::FILE* in, std::FILE* out, int stopFd, const char* termTy
   }
 
   setShape_ = capability("Ss");
+  moveCursor_ = capability("cup");
   for (const char* cap : {"rmkx", "sgr0", "cnorm", "rmcup"}) emergencyBytes_ += capability(cap);
   if (!setShape_.empty()) {
     if (const char* s = tiparm(setShape_.c_str(), 0)) emergencyBytes_ += s;
@@ -131,12 +151,78 @@ Terminal::~Terminal() {
 void Terminal::restore() {
   if (restored_ || screen_ == nullptr) return;
   restored_ = true;
-  endwin();
+  giveBack();
+  putSignalsBack();
+}
+
+void Terminal::putSignalsBack() {
+  sigaction(SIGWINCH, &oldWinch_, nullptr);
+  sigaction(SIGTSTP, &oldTstp_, nullptr);
+  sigaction(SIGCONT, &oldCont_, nullptr);
+  sigprocmask(SIG_SETMASK, &callerMask_, nullptr);
+}
+
+// The terminal as it was found: its modes, the normal screen, the cursor
+// shown and in its own shape.
+void Terminal::giveBack() {
+  if (!isendwin()) endwin();
   if (!setShape_.empty() && cursorShape_ >= 0) {
     if (const char* s = tiparm(setShape_.c_str(), 0)) writeRaw(s);
   }
-  sigaction(SIGWINCH, &oldWinch_, nullptr);
-  sigprocmask(SIG_SETMASK, &callerMask_, nullptr);
+  cursorShape_ = -1;
+  cursorVisible_ = -1;
+}
+
+// --- stopping and going on ---
+
+bool Terminal::stopPending() const {
+  if (stopFd_ < 0) return false;
+  pollfd stop{stopFd_, POLLIN, 0};
+  return poll(&stop, 1, 0) > 0;
+}
+
+void Terminal::takeSignals() {
+  letPendingIn();
+  if (gSuspend) suspend();
+  if (gContinued) takeBack();
+  if (gResized) handleResize();
+}
+
+// SIGTSTP (Ctrl-Z): the terminal is given back, then the process stops as
+// it would have without a handler, and on SIGCONT takes the terminal again.
+void Terminal::suspend() {
+  gSuspend = 0;
+  giveBack();
+  struct sigaction dfl {}, ours {};
+  sigemptyset(&dfl.sa_mask);
+  dfl.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &dfl, &ours);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  raise(SIGTSTP);  // held while blocked, so it lands on the next line
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  // Stopped here until SIGCONT; in an orphaned process group the kernel
+  // drops the stop and we go straight on.
+  sigprocmask(SIG_BLOCK, &tstp, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  takeBack();
+}
+
+// After any stop (ours, or a SIGSTOP from outside) the shell may have left
+// its own modes and anything on the screen: our modes are set again and the
+// whole screen painted anew.
+void Terminal::takeBack() {
+  // The SIGCONT of this same return may still be held back.
+  letPendingIn();
+  gContinued = 0;
+  // Going to end anyway: leave the terminal as the shell has it.
+  if (stopPending()) return;
+  // Through endwin, so that the next refresh sends every mode again.
+  if (!isendwin()) endwin();
+  cursorShape_ = -1;
+  cursorVisible_ = -1;
+  handleResize();
 }
 
 void Terminal::writeRaw(const std::string& bytes) {
@@ -182,8 +268,8 @@ void Terminal::putCell(int row, int column, const Cell& cell) {
 void Terminal::present(const Screen& screen) {
   wanted_ = screen;
   if (restored_) return;
-  if (resizePending()) handleResize();
-  if (tooSmall_) return;
+  takeSignals();
+  if (tooSmall_ || isendwin()) return;
   paint();
 }
 
@@ -244,7 +330,14 @@ void Terminal::checkSize() {
     return;
   }
   // Big enough: paint everything again, on a terminal that may hold anything.
+  // Its cursor too: in a storm of resizes the terminal may have taken our
+  // last output at another size than the one it was drawn for, so the
+  // cursor is first put back where ncurses believes it is, by an absolute
+  // move, for ncurses moves on from there by relative ones.
   tooSmall_ = false;
+  if (!moveCursor_.empty()) {
+    if (const char* s = tiparm(moveCursor_.c_str(), getcury(curscr), getcurx(curscr))) writeRaw(s);
+  }
   werase(stdscr);
   clearok(curscr, TRUE);
   shownValid_ = false;
@@ -268,11 +361,8 @@ bool Terminal::takeInput(int result, unsigned value, std::string& key) {
 
 std::string Terminal::pollKey() {
   if (restored_) return "";
-  if (stopFd_ >= 0) {
-    pollfd stop{stopFd_, POLLIN, 0};
-    if (poll(&stop, 1, 0) > 0) throw StopRequested();
-  }
-  if (resizePending()) handleResize();
+  takeSignals();
+  if (stopPending()) throw StopRequested();
   wtimeout(stdscr, 0);
   wint_t wc = 0;
   std::string key;
@@ -287,7 +377,8 @@ std::string Terminal::waitKey() {
   if (restored_) throw EndOfInput();
   std::string key;
   for (;;) {
-    if (resizePending()) handleResize();
+    takeSignals();
+    if (stopPending()) throw StopRequested();
     wint_t wc = 0;
     // Whatever ncurses already holds, or what can be read without waiting.
     wtimeout(stdscr, 0);

@@ -1,7 +1,10 @@
 #pragma once
 // The real terminal, through ncursesw: shows the 25 x 80 screen model with
 // CP437 drawn as Unicode and the 16-colour palette, and reads the keyboard.
-// One object serves as the console's Display and its KeySource.
+// One object serves as the console's Display and its KeySource. It handles
+// SIGWINCH (a new size), SIGTSTP (Ctrl-Z: the terminal given back, then a
+// stop) and SIGCONT (our modes taken again and the screen painted anew) at
+// the next drawing or reading of keys.
 #include <signal.h>
 #include <termios.h>
 
@@ -66,6 +69,12 @@ class Terminal : public Display, public KeySource {
   enum class Colours { sixteen, eight, none };
 
   bool takeInput(int result, unsigned value, std::string& key);
+  void takeSignals();
+  void suspend();
+  void takeBack();
+  void giveBack();
+  void putSignalsBack();
+  bool stopPending() const;
   void handleResize();
   void checkSize();
   void paint();
@@ -88,11 +97,14 @@ class Terminal : public Display, public KeySource {
   int cursorVisible_ = -1;  // as last sent
   int cursorShape_ = -1;    // DECSCUSR value last sent
   std::string setShape_;    // the terminal's cursor-shape capability, "" if none
+  std::string moveCursor_;  // its absolute cursor move
   std::string emergencyBytes_;
 
   sigset_t waitMask_;    // the signal mask while blocked in the key wait
-  sigset_t callerMask_;  // the mask before this terminal blocked SIGWINCH
+  sigset_t callerMask_;  // the mask before this terminal blocked its signals
   struct sigaction oldWinch_ {};
+  struct sigaction oldTstp_ {};
+  struct sigaction oldCont_ {};
 };
 
 }  // namespace kitchora

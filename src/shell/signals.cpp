@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +13,7 @@ namespace kitchora {
 
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 
 // A signal handler can reach only what lives outside every object: this is
@@ -125,6 +126,12 @@ void SignalGuard::raiseStopSignal() {
   sigemptyset(&dfl.sa_mask);
   dfl.sa_handler = SIG_DFL;
   sigaction(sig, &dfl, nullptr);
+  // SIGQUIT's own action leaves a core file in the working folder, which is
+  // often the data folder: the program ends without writing, so none.
+  if (sig == SIGQUIT) {
+    struct rlimit none {};
+    setrlimit(RLIMIT_CORE, &none);
+  }
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, sig);

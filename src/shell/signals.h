@@ -1,9 +1,9 @@
 #pragma once
-// The signals that end the program. SIGINT, SIGTERM and SIGHUP are noted and
-// wake the key wait through a pipe; the program then unwinds, restores the
-// terminal and ends by the same signal, writing nothing. A crash (SIGSEGV,
-// SIGABRT, SIGBUS, SIGFPE) puts the terminal back from the handler itself,
-// with async-signal-safe calls only, and is raised again.
+// The signals that end the program. SIGINT, SIGTERM, SIGHUP and SIGQUIT are
+// noted and wake the key wait through a pipe; the program then unwinds,
+// restores the terminal and ends by the same signal, writing nothing. A
+// crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE) puts the terminal back from the
+// handler itself, with async-signal-safe calls only, and is raised again.
 #include <termios.h>
 
 #include <string>

@@ -1,13 +1,16 @@
 // The real terminal backend, driven over a pseudo-terminal: keys in, screen
-// bytes out, the stop descriptor, the end of input and resizing.
+// bytes out, the stop descriptor, the end of input, resizing and the return
+// from a stop.
 #include "console/terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -285,6 +288,46 @@ TEST_F(PtyTerminal, ATerminalTooSmallAtTheStartWaitsToo) {
   type("k");
   EXPECT_EQ(t.waitKey(), "k");
   EXPECT_FALSE(t.tooSmall());
+}
+
+TEST_F(PtyTerminal, AfterAStopTheModesAreTakenAgainAndTheScreenPaintedInFull) {
+  Terminal& t = start();
+  Screen s;
+  const std::string hello = "Hello from row five";
+  for (std::size_t i = 0; i < hello.size(); ++i)
+    s.at(5, 1 + static_cast<int>(i)).ch = static_cast<std::uint8_t>(hello[i]);
+  t.present(s);
+  output(hello);
+
+  // Stopped from outside (SIGSTOP), the shell took the terminal in its own
+  // cooked modes; then SIGCONT.
+  int fd = fileno(in_);
+  termios modes{};
+  ASSERT_EQ(tcgetattr(fd, &modes), 0);
+  modes.c_lflag |= ICANON | ECHO;
+  ASSERT_EQ(tcsetattr(fd, TCSANOW, &modes), 0);
+  pthread_kill(pthread_self(), SIGCONT);
+
+  // In cooked modes a lone key would never arrive: fail rather than hang.
+  std::atomic<bool> done{false};
+  std::thread watchdog([this, &done] {
+    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(10ms);
+    if (done) return;
+    char c = 1;
+    ssize_t n = write(stop_[1], &c, 1);
+    (void)n;
+  });
+  type("z");
+  std::string key;
+  EXPECT_NO_THROW(key = t.waitKey());
+  done = true;
+  watchdog.join();
+  EXPECT_EQ(key, "z");
+  ASSERT_EQ(tcgetattr(fd, &modes), 0);
+  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u);
+  std::string out = output(hello);
+  EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos) << out;  // the alternate screen again
+  EXPECT_NE(out.find(hello), std::string::npos) << out;
 }
 
 }  // namespace
