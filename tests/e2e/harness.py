@@ -303,6 +303,12 @@ class Kitchora:
     # --- the end ---
 
     def close(self):
+        # The wrapper outlives a hangup to note how the program ended; end its
+        # whole process group first, so that nothing is left sleeping.
+        try:
+            os.killpg(int(self.display("#{pane_pid}")), signal.SIGKILL)
+        except (OSError, ValueError, RuntimeError, subprocess.TimeoutExpired):
+            pass
         self._tmux("kill-server", check=False)
         shutil.rmtree(self.tmp, ignore_errors=True)
 
