@@ -201,6 +201,12 @@ def key_seeds():
         "every-menu-key": (1, "".join(k + ESC + "\r" * 3 for k in "1234567890") + "x"),
         "cursor-keys": (1, "1" + ext(72) + ext(80) + ext(75) + ext(77) + "Pie\r\b\b" + ESC + "x"),
         "runs-out": (1, "1Half a recipe\r1"),
+        "damaged-display-each": (4, "".join("2%d\r\r0\r" % n for n in range(1, 13)) + "x"),
+        "damaged-lists": (4, "8ALL\rs" + "\r" * 6 + "9ALL\rs" + "\r" * 20 + "0s" + "\r" * 6 + "x"),
+        "damaged-by-class": (4, "31\r1\rE3\r3\rEx"),
+        "damaged-new-recipe": (4, "1" + stew + "\rx"),
+        "damaged-change": (4, "52\rYBread\r\r\r\r/\r/\r0\rx"),
+        "damaged-classes": (4, "64\rPies\r\rE73\rOdd\r\rEx"),
     }
     return {name: bytes([mode]) + keys.encode("latin-1") for name, (mode, keys) in streams.items()}
 

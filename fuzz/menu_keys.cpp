@@ -1,13 +1,14 @@
 // Key streams into the whole program: the main menu and every dialogue on
 // the headless console over a store in memory. The first byte picks the
 // store: empty; a few classes and recipes; the same with the recipe count at
-// 998 (the records past the third not on file, so they read as zeros); or
-// with both class counts at 998 and their files full. The rest are the keys,
-// one a byte; a zero byte and the byte after it are one extended key. The
-// run ends at X on the menu or when the keys run out. After it the files are
-// whole blocks, no count went down, a count the run raised has its records
-// on file, and a fresh opening of the store reads the counts the program
-// holds.
+// 998 (the records past the third not on file, so they read as zeros); with
+// both class counts at 998 and their files full; or the few recipes damaged
+// (counts beyond the records and made of junk, files cut inside a block, NUL
+// and high bytes in the fields). The rest are the keys, one a byte; a zero
+// byte and the byte after it are one extended key. The run ends at X on the
+// menu or when the keys run out. After it a file the run changed is whole
+// blocks, no count went down, a count the run raised has its records on
+// file, and a fresh opening of the store reads the counts the program holds.
 #include <string>
 
 #include "shell/main_menu.h"
@@ -48,10 +49,35 @@ void fillCatalogue(testkit::DialogueRig& rig, int channel, int copyOf) {
   rig.files.writeRecord(channel, kNearlyFull);
 }
 
+// Bytes as no save of the program leaves them. Each replacement keeps its
+// length, so the records after it stay where they were.
+void damage(testkit::DialogueRig& rig) {
+  using namespace std::string_literals;
+  MemoryFileSystem& fs = rig.fs;
+  std::string recipes = fs.contents("RECIPE.DAT");
+  recipes.replace(RecipeRecord::length + RecipeRecord::name.offset, 6, "Br\0\xff\xb0"s "d");
+  recipes.replace(2 * RecipeRecord::length + RecipeRecord::classCode.offset, 4, "\xff\0 3"s);
+  recipes.resize(3 * RecipeRecord::length + 100, '\xdb');
+  fs.setContents("RECIPE.DAT", recipes);
+  // Twelve recipes counted, three and a bit on file; the class counts junk.
+  fs.setContents("RECIPE.CNT", "12 9x \x01\xfe"s "5\0\0\0"s);
+  std::string classes = fs.contents("CLASS.DAT");
+  classes.replace(ClassRecord::length + ClassRecord::code.offset, 4, "1\0\0\0"s);
+  classes.resize(2 * ClassRecord::length + 5);
+  fs.setContents("CLASS.DAT", classes);
+  fs.setContents("SCLASS.DAT", fs.contents("SCLASS.DAT").substr(0, 3));
+  std::string ingredients = fs.contents("RECIP1.DAT");
+  ingredients.replace(0, IngredientRecord::packedIngrA.offset, std::string(240, 'x'));
+  ingredients.replace(IngredientRecord::length, 7, "\0~\xff~~\0\0"s);
+  fs.setContents("RECIP1.DAT", ingredients);
+}
+
 void prepareStore(testkit::DialogueRig& rig, int kind) {
   if (kind == 0) return;
   addSmallStore(rig);
-  if (kind == 2) {
+  if (kind == 4) {
+    damage(rig);
+  } else if (kind == 2) {
     setNearlyFull(rig, CountsRecord::recipeCount);
   } else if (kind == 3) {
     fillCatalogue(rig, kClassChannel, 1);
@@ -74,11 +100,19 @@ Counts countsOnFile(MemoryFileSystem& fs) {
   return {files.recipeCount, files.classCount, files.subClassCount};
 }
 
-void checkStore(testkit::DialogueRig& rig, const Counts& before) {
+struct Before {
+  Counts counts;
+  std::string bytes[kDataChannels];
+};
+
+void checkStore(testkit::DialogueRig& rig, const Before& start) {
   MemoryFileSystem& fs = rig.fs;
-  for (const DataFileSpec& spec : kDataFiles)
-    FUZZ_CHECK(fs.contents(std::string(spec.name)).size() % kBlockSize == 0,
-               "a data file is not whole blocks");
+  const Counts& before = start.counts;
+  for (int ch = 0; ch < kDataChannels; ++ch) {
+    const std::string bytes = fs.contents(std::string(kDataFiles[ch].name));
+    FUZZ_CHECK(bytes == start.bytes[ch] || bytes.size() % kBlockSize == 0,
+               "a data file written is not whole blocks");
+  }
 
   const Counts after = countsOnFile(fs);
   FUZZ_CHECK(after.recipes == rig.files.recipeCount && after.classes == rig.files.classCount &&
@@ -107,8 +141,10 @@ void checkStore(testkit::DialogueRig& rig, const Counts& before) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   testkit::DialogueRig rig;
-  prepareStore(rig, data[0] % 4);
-  const Counts before = countsOnFile(rig.fs);
+  prepareStore(rig, data[0] % 5);
+  Before before{countsOnFile(rig.fs), {}};
+  for (int ch = 0; ch < kDataChannels; ++ch)
+    before.bytes[ch] = rig.fs.contents(std::string(kDataFiles[ch].name));
 
   std::size_t pushed = 0;
   for (std::size_t i = 1; i < size && pushed < kMaxKeys; ++i, ++pushed) {

@@ -10,7 +10,8 @@
 # FUZZ_CORPUS_MAX (300) caps the files kept per target.
 #
 # Exit status 1 when any target found something: its inputs are kept in
-# BUILD_DIR/runs/<target>/ as crash-*, leak-*, timeout-*, oom-* or slow-unit-*.
+# BUILD_DIR/runs/<target>/ as crash-*, leak-*, timeout-*, oom-* or slow-unit-*,
+# and that target's corpus is left as it was.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -112,25 +113,29 @@ rows=()
 for t in "${targets[@]}"; do
   dir="$runs/$t"
   before=$(find "$here/corpus/$t" -maxdepth 1 -type f | wc -l)
-  merge_one "$t"
+  found=$(find "$dir" -maxdepth 1 -type f \
+            \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \
+               -o -name 'slow-unit-*' \) | sort)
+  status=$(cat "$dir/status")
+  # A run that found something leaves the corpus alone: first mend the fault
+  # and keep the input as a regress-* file, then run again.
+  if [ -z "$found" ] && [ "$status" = 0 ]; then merge_one "$t"; fi
   after=$(find "$here/corpus/$t" -maxdepth 1 -type f | wc -l)
   bytes=$(du -sb "$here/corpus/$t" | cut -f1)
   ran=$(( $(cat "$dir/end") - $(cat "$dir/start") ))
   execs=$(stat_of "$t" number_of_executed_units)
   rate=$(stat_of "$t" average_exec_per_sec)
   rss=$(stat_of "$t" peak_rss_mb)
-  found=$(find "$dir" -maxdepth 1 -type f \
-            \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \
-               -o -name 'slow-unit-*' \) | sort)
-  status=$(cat "$dir/status")
+  slowest=$(stat_of "$t" slowest_unit_time_sec)
   if [ -n "$found" ] || [ "$status" != 0 ]; then
     findings=$((findings + 1))
     result="FOUND (exit $status)"
   else
     result="none"
   fi
-  rows+=("$(printf '%-20s %6ss %12s %8s %6sMB %5s -> %-5s %8sB  %s' "$t" "$ran" "${execs:-?}" \
-            "${rate:-?}" "${rss:-?}" "$before" "$after" "$bytes" "$result")")
+  rows+=("$(printf '%-20s %6ss %12s %8s %6ss %6sMB %5s -> %-5s %8sB  %s' "$t" "$ran" \
+            "${execs:-?}" "${rate:-?}" "${slowest:-?}" "${rss:-?}" "$before" "$after" "$bytes" \
+            "$result")")
   if [ -n "$found" ]; then
     while read -r f; do rows+=("    $f"); done <<< "$found"
     rows+=("    reproduce: $build/fuzz_$t <input>    log: $dir/fuzz.log")
@@ -139,7 +144,8 @@ done
 
 echo
 echo "fuzz summary (${seconds}s per target)"
-printf '%-20s %7s %12s %8s %8s %14s %9s  %s\n' target ran executions exec/s rss corpus bytes findings
+printf '%-20s %7s %12s %8s %7s %8s %14s %9s  %s\n' target ran executions exec/s slowest rss \
+  corpus bytes findings
 for r in "${rows[@]}"; do echo "$r"; done
 if [ "$findings" -gt 0 ]; then
   echo "fuzz: $findings target(s) found something"
