@@ -121,7 +121,7 @@ for t in "${targets[@]}"; do
   # and keep the input as a regress-* file, then run again.
   if [ -z "$found" ] && [ "$status" = 0 ]; then merge_one "$t"; fi
   after=$(find "$here/corpus/$t" -maxdepth 1 -type f | wc -l)
-  bytes=$(du -sb "$here/corpus/$t" | cut -f1)
+  bytes=$(find "$here/corpus/$t" -maxdepth 1 -type f -printf '%s\n' | awk '{n += $1} END {print n + 0}')
   ran=$(( $(cat "$dir/end") - $(cat "$dir/start") ))
   execs=$(stat_of "$t" number_of_executed_units)
   rate=$(stat_of "$t" average_exec_per_sec)
