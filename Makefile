@@ -2,13 +2,20 @@
 #   make build   release build: build/kitchora
 #   make run     build, then start the program on the data folder $(DATA)
 #   make test    sanitized build (ASan + UBSan) and every test, end-to-end included
+#   make fuzz    clang + libFuzzer build in build-fuzz/, every fuzz target run for
+#                FUZZ_SECONDS, FUZZ_JOBS at once, finds merged into fuzz/corpus/
+#                (FUZZ_TARGETS="menu_keys ..." runs only those)
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 DATA  ?= $(CURDIR)/data
 ARGS  ?=
 BUILD      := build
 TEST_BUILD := build-test
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS    ?= 6
+FUZZ_TARGETS ?=
 
-.PHONY: all build run test setup clean
+.PHONY: all build run test fuzz setup clean
 
 all: build
 
@@ -34,5 +41,14 @@ test: setup $(TEST_BUILD)/build.ninja
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
 
+$(FUZZ_BUILD)/build.ninja: CMakeLists.txt | setup
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang++ (apt-get install clang)"; exit 1; }
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DKITCHORA_FUZZ=ON
+
+fuzz: setup $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	bash fuzz/run_fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)

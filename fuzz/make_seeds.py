@@ -1,0 +1,288 @@
+#!/usr/bin/env python3
+"""Writes the hand-made seed inputs of every fuzz target into
+fuzz/corpus/<target>/seed-<name>. Seeds are kept apart from the inputs the
+fuzzer found (named by their SHA-1), which `make fuzz` merges and minimizes.
+Run again after changing a target's input format."""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+BLOCK = 128
+
+
+def pad(text, width):
+    text = text.encode("latin-1") if isinstance(text, str) else text
+    return (text + b" " * width)[:width]
+
+
+def blocks(data):
+    return data + b"\0" * (-len(data) % BLOCK)
+
+
+def number(value):
+    """A small value as the program prints it: sign position, no zero before
+    the point, no point for a whole number."""
+    sign = "-" if value < 0 else " "
+    v = abs(value)
+    if v == int(v):
+        return sign + str(int(v))
+    text = repr(v)
+    if text.startswith("0."):
+        text = text[1:]
+    return sign + text
+
+
+def count_text(n):
+    return number(n) if n < 100 else str(n)
+
+
+# --- the store's files -----------------------------------------------------
+
+def recipe_record(name, cls, sub, servings, instructions=()):
+    out = pad(name, 31) + pad(number(cls), 4) + pad(number(sub), 4) + pad(number(servings), 3)
+    for i in range(5):
+        out += pad(instructions[i] if i < len(instructions) else "", 75)
+    return out
+
+
+def packed(texts, slots, width):
+    return pad("".join(t + "~" for t in texts) + "~" * (slots - len(texts)), width)
+
+
+def ingredient_record(lines):
+    qty = [l[0] for l in lines]
+    meas = [l[1] for l in lines]
+    ingr = [l[2] for l in lines]
+    return (packed(qty, 20, 120) + packed(meas, 20, 120) +
+            packed(ingr[:10], 10, 180) + packed(ingr[10:], 10, 180))
+
+
+def class_record(code, name):
+    return pad(code, 4) + pad(name, 10)
+
+
+def counts_record(recipes, classes, subclasses, tail=b"\0\0\0"):
+    return (pad(count_text(recipes), 3) + pad(count_text(classes), 3) +
+            pad(count_text(subclasses), 3) + tail)
+
+
+RECIPES = [
+    ("Onion Soup", 1, 1, 4, ["Slice the onions thin.", "Brown them in the butter."],
+     [("2", "lb", "onions"), ("1", "tbsp", "butter"), ("4", "cups", "beef stock")]),
+    ("Soda Bread", 2, 2, 8, ["Mix, shape and bake for 40 minutes."],
+     [("4", "cups", "flour"), ("1", "tsp", "soda"), ("1 1/2", "cups", "buttermilk")]),
+    ("Plum Cake", 3, 2, 12, [], [("1", "lb", "plums")]),
+]
+CLASSES = [("1", "Soups"), ("2", "Breads"), ("3", "Desserts")]
+SUBCLASSES = [("1", "Quick"), ("2", "Festive")]
+
+
+def store(recipes=RECIPES, classes=CLASSES, subclasses=SUBCLASSES, counts=None):
+    """The five files in channel order, each whole blocks."""
+    dat = b"".join(recipe_record(r[0], r[1], r[2], r[3], r[4]) for r in recipes)
+    ing = b"".join(ingredient_record(r[5]) for r in recipes)
+    cls = b"".join(class_record(*c) for c in classes)
+    sub = b"".join(class_record(*c) for c in subclasses)
+    cnt = counts if counts is not None else counts_record(len(recipes), len(classes), len(subclasses))
+    return [blocks(dat), blocks(cnt), blocks(cls), blocks(sub), blocks(ing)]
+
+
+SEPARATOR = b"\x1e\x1e"
+
+
+def store_input(files):
+    return SEPARATOR.join(files)
+
+
+def store_seeds():
+    good = store()
+    seeds = {
+        "good": store_input(good),
+        "empty-folder": b"",
+        "five-empty-files": store_input([b""] * 5),
+        "counts-only": store_input([b"", blocks(counts_record(3, 3, 2))]),
+        "counts-garbage": store_input(good[:1] + [blocks(b"abc\xff\x00x1e9-- ")] + good[2:]),
+        "counts-beyond-records": store_input(good[:1] + [blocks(counts_record(999, 999, 999))] + good[2:]),
+        "counts-negative-and-huge": store_input(good[:1] + [blocks(b"-5 1e9.5e3\0\0\0")] + good[2:]),
+        "short-files": store_input([f[:37] for f in good]),
+        "odd-lengths": store_input([f[:len(f) - 1] + b"\xfe" * 5 for f in good]),
+        "nul-and-high-bytes": store_input([bytes((b if i % 7 else 0) | (0x80 if i % 5 == 0 else 0)
+                                                 for i, b in enumerate(f)) for f in good]),
+        "duplicate-and-odd-codes": store_input(store(classes=[("1", "Soups"), ("1.0", "Again"),
+                                                              ("1e0", "Thrice"), ("-0", "Minus"),
+                                                              ("abc", "Letters"), ("\xff\xff", "High")])),
+        "recipe-codes-unknown": store_input(store(recipes=[("Lost", 77, -3.5, 2, [], [("1", "", "")])])),
+        "ingredients-unterminated": store_input(good[:4] + [blocks(b"x" * 600 + b"y" * 300)]),
+    }
+    return seeds
+
+
+# --- RECIPE.SRT -------------------------------------------------------------
+
+def sort_line(cls, sub, no):
+    line = number(cls) + " "
+    line += " " * (14 - len(line) % 14)
+    line += number(sub) + " "
+    line += " " * (14 - len(line) % 14)
+    return (line + number(no) + " \r\n").encode()
+
+
+def sort_file(entries):
+    return blocks(b"".join(sort_line(*e) for e in entries) + b"\x1a")
+
+
+def sort_seeds():
+    many = [((i * 7) % 5, i % 3, i + 1) for i in range(20)]
+    return {
+        "three-entries": sort_file([(3, 1, 1), (1, 2, 2), (2, 1, 3)]),
+        "many-blocks": sort_file(many),
+        "mark-only": sort_file([]),
+        "empty": b"",
+        "no-mark": b"".join(sort_line(*e) for e in many[:4]),
+        "commas": b"1,2,3\r\n4,5,6\r\n\x1a",
+        "fractions-and-signs": sort_file([(-2, 0.5, 7), (0.25, -1, 999), (1e-3, 12345, 3)]),
+        "exponents": b" 1E+07        2D-3          3e \r\n\x1a",
+        "crlf-only": b"\r\n\r\n\r\n",
+        "junk-after-mark": sort_file([(1, 1, 1)])[:40] + b"\xff\x00junk 1 2 3\r\n",
+        "high-bytes": bytes(range(256)),
+        "blanks": b" " * 300,
+    }
+
+
+# --- key streams --------------------------------------------------------------
+
+ESC = "\x1b"
+
+
+def ext(scan):
+    return "\0" + chr(scan)
+
+
+F1 = ext(59)
+
+
+def new_recipe(name, cls, sub, servings, lines, instructions):
+    keys = name + "\r" + cls + "\r" + sub + "\r" + servings + "\r"
+    for q, m, i in lines:
+        keys += q + "\r" + m + "\r" + i + "\r"
+    keys += "\r"
+    for line in instructions:
+        keys += line + "\r"
+    keys += "\r"
+    return keys
+
+
+def key_seeds():
+    stew = new_recipe("Stew", "1", "1", "4", [("2", "lb", "beef"), ("3", "", "carrots")], ["Simmer."])
+    streams = {
+        "exit": (0, "x"),
+        "exit-upper": (1, "X"),
+        "wrong-keys-then-exit": (1, "q?" + F1 + "x"),
+        "new-recipe": (1, "1" + stew + "\r" + "x"),
+        "new-recipe-empty-store": (0, "1" + stew + "\r" + "x"),
+        "new-recipe-escape": (1, "1Soup\r" + ESC + "\r\rx"),
+        "new-recipe-when-nearly-full": (2, "1" + stew + stew + "\r\rx"),
+        "display": (1, "21\r\r2\r0\rx"),
+        "display-beyond-count": (2, "2500\r\r0\rx"),
+        "choices-by-class": (1, "31\r1\rE" + "x"),
+        "change-keep-all": (1, "51\rY\r\r\r\r/\r/\r0\rx"),
+        "change-new-name": (1, "52\rYBrown Bread\r\r\r\r/\r/\r0\rx"),
+        "classes": (1, "61\rSoups\r4\rPies\r\rEx"),
+        "classes-when-nearly-full": (3, "68\rStews\r9\rMore\r\rEx"),
+        "sub-classes": (1, "77\rSeven\r\rxm\rEx"),
+        "summary-all-screen": (1, "8ALL\rs\r\r\r\rx"),
+        "summary-printer": (1, "81\r1\rP\r\r\rx"),
+        "detail-all": (1, "9ALL\rs\r\r\r\r\r\r\r\rx"),
+        "detail-printer": (1, "92\r2\rP\r\r\r\rx"),
+        "catalogue-list": (1, "0s\r\r\r\rx"),
+        "catalogue-list-full": (3, "0s" + "\r" * 60 + "x"),
+        "escapes-everywhere": (1, "".join(k + ESC + ESC + "\r" for k in "1235678990") + "x"),
+        "every-menu-key": (1, "".join(k + ESC + "\r" * 3 for k in "1234567890") + "x"),
+        "cursor-keys": (1, "1" + ext(72) + ext(80) + ext(75) + ext(77) + "Pie\r\b\b" + ESC + "x"),
+        "runs-out": (1, "1Half a recipe\r1"),
+        "damaged-display-each": (4, "".join("2%d\r\r0\r" % n for n in range(1, 13)) + "x"),
+        "damaged-lists": (4, "8ALL\rs" + "\r" * 6 + "9ALL\rs" + "\r" * 20 + "0s" + "\r" * 6 + "x"),
+        "damaged-by-class": (4, "31\r1\rE3\r3\rEx"),
+        "damaged-new-recipe": (4, "1" + stew + "\rx"),
+        "damaged-change": (4, "52\rYBread\r\r\r\r/\r/\r0\rx"),
+        "damaged-classes": (4, "64\rPies\r\rE73\rOdd\r\rEx"),
+    }
+    return {name: bytes([mode]) + keys.encode("latin-1") for name, (mode, keys) in streams.items()}
+
+
+# --- the rest -----------------------------------------------------------------
+
+def number_seeds():
+    texts = ["12", " 1 1/2", "-1.25", ".5", "1E+07", "2 eggs", "1d3", "3.4028235E+38",
+             "1e-45", "1e39", "-1e39", "--5", "+.e", "\0\0\0", "  7 ", "999", "1.2.3",
+             "e5", "0.000001234", "1e-7", "123456789", "9999999.5", "- 4 . 2 5 e - 1",
+             "1e+99999999999", "\t\n 8", "%", ""]
+    return {"n%02d" % i: t.encode("latin-1") for i, t in enumerate(texts)}
+
+
+def split_seeds():
+    def seed(count, numbers, line):
+        return bytes([count, numbers]) + line.encode("latin-1")
+    return {
+        "one-text": seed(1, 0, "Soups"),
+        "one-number": seed(1, 1, " 12"),
+        "number-and-text": seed(2, 1, "12, cups"),
+        "quoted-comma": seed(3, 2, '"a,b", 3 , c'),
+        "unterminated-quote": seed(2, 0, '"unterminated, still'),
+        "extra-after-last": seed(1, 1, "12 x"),
+        "item-missing": seed(2, 0, "one"),
+        "no-items": seed(0, 0, "anything"),
+        "eight-items": seed(8, 0xAA, "a,1,b,2,c,3,d,4"),
+        "long-line": seed(1, 0, "x" * 300),
+        "control-bytes": seed(2, 3, "1\t,\n2\r\b"),
+        "exponent-number": seed(2, 3, "1E+07,-2.5D-3"),
+        "quoted-then-blank": seed(2, 0, '"a"  ,  b  '),
+        "high-bytes": seed(1, 0, "\xb0\xb1\xdb\xff\x7f"),
+    }
+
+
+def unpack_seeds():
+    rec = ingredient_record(RECIPES[1][5])
+    full = ingredient_record([(str(i), "m%d" % i, "ingredient %d" % i) for i in range(20)])
+    return {
+        "stored": b"\0" + rec,
+        "stored-full": b"\0" + full,
+        "never-written": b"\0" + b"\0" * 600,
+        "cut-terminators": b"\0" + b"x" * 600,
+        "nul-inside": b"\0" + b"a\0b~\0~c" + b"\0" * 50,
+        "high-bytes": b"\0" + bytes(range(256)) * 3,
+        "typed-short": b"\x01" + b"2\n1\n\n\n" + b"\n" * 16 + b"lb\ntsp\n",
+        "typed-full": b"\x01" + b"\n".join(b"slot %02d" % i for i in range(60)),
+        "typed-too-long": b"\x01" + b"\n".join(b"q" * 9 for _ in range(60)),
+        "typed-with-terminators": b"\x01" + b"a~b\n~~\n\0\0\n",
+    }
+
+
+TARGETS = {
+    "text_to_number": number_seeds,
+    "split_answer": split_seeds,
+    "unpack_ingredients": unpack_seeds,
+    "sort_file_reader": sort_seeds,
+    "open_data_files": store_seeds,
+    "menu_keys": key_seeds,
+}
+
+
+def main():
+    for target, make in TARGETS.items():
+        folder = os.path.join(CORPUS, target)
+        os.makedirs(folder, exist_ok=True)
+        for name in os.listdir(folder):
+            if name.startswith("seed-"):
+                os.remove(os.path.join(folder, name))
+        seeds = make()
+        for name, data in seeds.items():
+            with open(os.path.join(folder, "seed-" + name), "wb") as f:
+                f.write(data)
+        print("%-20s %3d seeds" % (target, len(seeds)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
