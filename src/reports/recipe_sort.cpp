@@ -1,5 +1,6 @@
 #include "reports/recipe_sort.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -121,14 +122,13 @@ SortEntry SortFileReader::next() {
 
 namespace {
 
-// Straight insertion on the class value: an entry moves in front of every
-// strictly greater one, so entries of one class keep their order.
-void insertionSort(std::vector<SortEntry>& table) {
-  for (std::size_t i = 1; i < table.size(); ++i) {
-    for (std::size_t j = i; j > 0 && table[j - 1].classValue > table[j].classValue; --j) {
-      std::swap(table[j - 1], table[j]);
-    }
-  }
+// Ascending class value; entries of one class keep their order (recipe
+// number), as a straight insertion leaves them. A stable merge gives the same
+// table without the insertion's quadratic cost on a full store.
+void sortByClass(std::vector<SortEntry>& table) {
+  std::stable_sort(table.begin(), table.end(), [](const SortEntry& a, const SortEntry& b) {
+    return a.classValue < b.classValue;
+  });
 }
 
 }  // namespace
@@ -160,7 +160,7 @@ void sortRecipes(Context& ctx, const ListSelection& selection) {
   while (!load.atEnd()) table.push_back(load.next());
   load.close();
 
-  insertionSort(table);
+  sortByClass(table);
 
   SortFileWriter sorted(fs, kSortFileReadName);
   for (const SortEntry& entry : table) sorted.write(entry);
