@@ -61,6 +61,20 @@ std::string param(const std::string& cap, Args... args) {
 
 }  // namespace
 
+// Filling in a capability costs a printf; a screen needs hundreds of them.
+template <typename... Args>
+const std::string& Terminal::cached(ParamCache& cache, int slot, const std::string& cap,
+                                    Args... args) {
+  const auto i = static_cast<std::size_t>(slot);
+  if (i >= cache.size()) cache.resize(i + 1);
+  if (!cache[i]) cache[i] = param(cap, args...);
+  return *cache[i];
+}
+
+namespace {
+
+}  // namespace
+
 Terminal::Terminal(std::FILE* in, std::FILE* out, int stopFd, const char* termType)
     : out_(out), inFd_(fileno(in)), outFd_(fileno(out)), stopFd_(stopFd) {
   // Our own SIGWINCH handler, installed before ncurses so that it keeps out;
@@ -233,19 +247,20 @@ void Terminal::usePen(const Pen& pen) {
     pen_ = Pen{-1, -1, pen.bold, pen.reverse};
     penKnown_ = true;
   }
-  if (pen.fg >= 0 && pen.fg != pen_.fg) pending_ += param(caps_.setaf, pen.fg);
-  if (pen.bg >= 0 && pen.bg != pen_.bg) pending_ += param(caps_.setab, pen.bg);
+  if (pen.fg >= 0 && pen.fg != pen_.fg) pending_ += cached(setafs_, pen.fg, caps_.setaf, pen.fg);
+  if (pen.bg >= 0 && pen.bg != pen_.bg) pending_ += cached(setabs_, pen.bg, caps_.setab, pen.bg);
   pen_ = pen;
 }
 
 void Terminal::moveTo(int row, int column) {
   if (row == atRow_ && column == atColumn_) return;
-  std::string jump = param(caps_.cup, row - 1, column - 1);
+  std::string jump =
+      cached(cups_, (row - 1) * kColumns + column - 1, caps_.cup, row - 1, column - 1);
   if (atRow_ == row && atColumn_ > 0 && atColumn_ < column) {
     // Further along the row: step over, or write again what stands there
     // when that is shorter and looks the same.
-    std::string step = param(caps_.cuf, column - atColumn_);
-    if (!step.empty() && step.size() < jump.size()) jump = std::move(step);
+    const std::string& step = cached(cufs_, column - atColumn_, caps_.cuf, column - atColumn_);
+    if (!step.empty() && step.size() < jump.size()) jump = step;
     // The cells stepped over stand as the plot's base has them, or as shown
     // once the plot is done.
     const Screen* base = plotting_ ? base_ : shownValid_ ? &shown_ : nullptr;
@@ -264,8 +279,8 @@ void Terminal::moveTo(int row, int column) {
       jump.clear();
       for (int i = 0; i < back; ++i) jump += caps_.cub1;
     } else {
-      std::string step = param(caps_.cub, back);
-      if (!step.empty() && step.size() < jump.size()) jump = std::move(step);
+      const std::string& step = cached(cubs_, back, caps_.cub, back);
+      if (!step.empty() && step.size() < jump.size()) jump = step;
     }
   }
   if (column == 1 && atRow_ > 0 && !caps_.cr.empty()) {
@@ -287,7 +302,7 @@ void Terminal::putRun(const Cell& cell, int count) {
   std::string repeated;
   if (count > 1 && !caps_.rep.empty()) {
     // rep's first parameter is one byte: ask for 'x', then put the glyph there.
-    repeated = param(caps_.rep, 'x', count);
+    repeated = cached(reps_, count, caps_.rep, 'x', count);
     if (!repeated.empty() && repeated[0] == 'x' && caps_.rep.rfind("%p1%c", 0) == 0) {
       repeated.replace(0, 1, glyph);
     } else {

@@ -11,8 +11,10 @@
 #include <termios.h>
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "console/devices.h"
 #include "console/keys.h"
@@ -100,6 +102,9 @@ class Terminal : public Display, public KeySource {
   // `count` copies of the cell's glyph from the cursor on, in its pen.
   void putRun(const Cell& cell, int count);
   bool canErase(const Pen& pen) const;
+  using ParamCache = std::vector<std::optional<std::string>>;
+  template <typename... Args>
+  const std::string& cached(ParamCache& cache, int slot, const std::string& cap, Args... args);
 
   ::screen* screen_ = nullptr;
   std::FILE* out_;
@@ -131,6 +136,8 @@ class Terminal : public Display, public KeySource {
   int atRow_ = 0;          // the terminal's cursor; 0 when not known
   int atColumn_ = 0;
   std::string glyphs_[256];  // each CP437 byte as UTF-8
+  // Capabilities filled in, by cell, distance, colour or count.
+  ParamCache cups_, cufs_, cubs_, setafs_, setabs_, reps_;
   bool plotting_ = false;
   const Screen* base_ = nullptr;  // what the plot under way draws over; null: unknown
 
