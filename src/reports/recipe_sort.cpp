@@ -30,8 +30,20 @@ std::string sortLine(const SortEntry& entry) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The work file lives for one list and is rebuilt by every sort, so neither
+// it nor its name is flushed to the disk: five flushes were most of the time
+// a detail list of a small store took.
+std::unique_ptr<File> createWorkFile(FileSystem& fs, std::string_view name) {
+  std::optional<std::string> stored = fs.resolve(name);
+  return fs.create(stored ? *stored : std::string(name));
+}
+
+}  // namespace
+
 SortFileWriter::SortFileWriter(FileSystem& fs, std::string_view name)
-    : file_(fs.createReplacing(name)) {}
+    : file_(createWorkFile(fs, name)) {}
 
 SortFileWriter::~SortFileWriter() = default;
 
@@ -54,7 +66,6 @@ void SortFileWriter::close() {
   // What follows the mark in its block means nothing; it is written as zeros.
   pending_.resize((pending_.size() + kSortBlockSize - 1) / kSortBlockSize * kSortBlockSize, '\0');
   flushBlocks();
-  file_->sync();
   file_.reset();
 }
 
