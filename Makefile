@@ -2,13 +2,15 @@
 #   make build   release build: build/kitchora
 #   make run     build, then start the program on the data folder $(DATA)
 #   make test    sanitized build (ASan + UBSan) and every test, end-to-end included
+#   make bench   release build and micro-benchmarks, then the benchmark table
+#                (the real binary in a pty against dialog and the limit)
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 DATA  ?= $(CURDIR)/data
 ARGS  ?=
 BUILD      := build
 TEST_BUILD := build-test
 
-.PHONY: all build run test setup clean
+.PHONY: all build run test setup bench clean
 
 all: build
 
@@ -33,6 +35,13 @@ test: setup $(TEST_BUILD)/build.ninja
 	cd $(TEST_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
+
+bench: setup
+	@bash bench/setup.sh
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKITCHORA_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS) --target kitchora kitchora_micro
+	python3 bench/bench.py $(BUILD)/kitchora --micro $(BUILD)/kitchora_micro \
+	  --json $(BUILD)/bench-results.json
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD)
