@@ -24,7 +24,7 @@ from store import write_store  # noqa: E402
 
 IDLE_SECONDS = 5.0
 ECHO_KEYS = 200
-ECHO_ROUNDS = 9
+ECHO_ROUNDS = 12
 ECHO_GROUP = 10          # letters typed before as many backspaces take them away
 STARTUP_RUNS = 21
 SCALE_RUNS = 7
@@ -170,19 +170,16 @@ def measure_echo(b, results):
         gc.enable()
         for p in programs.values():
             p.close()
-    stats = {"median": median, "p99": p99}
     for name, typists in rounds.items():
-        for stat, f in stats.items():
-            results["echo_%s_us_%s" % (stat, name)] = median([f(t.latencies) for t in typists]) * 1e6
+        # All rounds together: the p99 of one round is its second-slowest
+        # key, and the programs were typed into over the same stretch of time.
+        latencies = [v for t in typists for v in t.latencies]
+        results["echo_median_us_" + name] = median(latencies) * 1e6
+        results["echo_p99_us_" + name] = p99(latencies) * 1e6
         letters = [n for t in typists for n in t.letter_bytes]
         backspaces = [n for t in typists for n in t.backspace_bytes]
         results["bytes_key_" + name] = sum(letters) / len(letters)
         results["bytes_backspace_" + name] = sum(backspaces) / len(backspaces)
-    # Against the peer round by round: the two were typed into at the same
-    # time, so a round the machine was busy counts against both alike.
-    for stat, f in stats.items():
-        results["echo_%s_ratio" % stat] = median(
-            [f(k.latencies) / f(d.latencies) for k, d in zip(rounds["kitchora"], rounds["dialog"])])
 
 
 def measure_idle(b, results):
@@ -373,9 +370,8 @@ def table(results):
     def echo():
         for stat in ("median", "p99"):
             k, d, c = (r["echo_%s_us_%s" % (stat, n)] for n in ("kitchora", "dialog", "cat"))
-            ratio = r["echo_%s_ratio" % stat]
-            row("key echo latency %s, us" % stat, fmt(k), fmt(d), fmt(c), "%.2f" % ratio,
-                "<= peer", ratio <= 1)
+            row("key echo latency %s, us" % stat, fmt(k), fmt(d), fmt(c), vs(k, d), "<= peer",
+                k <= d)
         k, d = r["bytes_key_kitchora"], r["bytes_key_dialog"]
         row("bytes to the terminal per echoed key", fmt(k), fmt(d), fmt(r["bytes_key_cat"]),
             vs(k, d), "<= peer", k <= d)
@@ -449,9 +445,8 @@ def legend():
             "writing Kitchora's own notice bytes; for paints, the UTF-8 bytes of the "
             "characters on the screen, with no colour, cursor motion or repeat. Times are "
             "medians: latency over %d rounds of %d keys typed into the recipe-name field "
-            "(dialog: its input field), a key to each program in turn, the median of the "
-            "rounds' figures, and the ratio the median of the rounds' ratios; start-up over %d "
-            "runs, scale over %d runs."
+            "(dialog: its input field), a key to each program in turn, all keys together; "
+            "start-up over %d runs, scale over %d runs."
             % (ECHO_ROUNDS, ECHO_KEYS, STARTUP_RUNS, SCALE_RUNS))
 
 
