@@ -254,43 +254,45 @@ void Terminal::usePen(const Pen& pen) {
 
 void Terminal::moveTo(int row, int column) {
   if (row == atRow_ && column == atColumn_) return;
-  std::string jump =
-      cached(cups_, (row - 1) * kColumns + column - 1, caps_.cup, row - 1, column - 1);
+  // A move from where the cursor stands is never longer than an absolute
+  // one on the terminals we know, and fills in no cup for every cell.
+  std::string jump;
+  auto shorter = [&jump](std::size_t size) { return jump.empty() || size < jump.size(); };
   if (atRow_ == row && atColumn_ > 0 && atColumn_ < column) {
     // Further along the row: step over, or write again what stands there
     // when that is shorter and looks the same.
-    const std::string& step = cached(cufs_, column - atColumn_, caps_.cuf, column - atColumn_);
-    if (!step.empty() && step.size() < jump.size()) jump = step;
+    jump = cached(cufs_, column - atColumn_, caps_.cuf, column - atColumn_);
     // The cells stepped over stand as the plot's base has them, or as shown
     // once the plot is done.
     const Screen* base = plotting_ ? base_ : shownValid_ ? &shown_ : nullptr;
     std::string same;
     bool usable = base != nullptr;
-    for (int c = atColumn_; usable && c < column && same.size() < jump.size(); ++c) {
+    for (int c = atColumn_; usable && c < column && shorter(same.size()); ++c) {
       const Cell& cell = base->at(row, c);
       usable = penKnown_ && penFor(cell) == pen_;
       same += glyphs_[cell.ch];
     }
-    if (usable && same.size() < jump.size()) jump = std::move(same);
+    if (usable && shorter(same.size())) jump = std::move(same);
   } else if (atRow_ == row && atColumn_ > column) {
     // Back along the row: a backspace or two is the shortest way.
     const int back = atColumn_ - column;
-    if (!caps_.cub1.empty() && caps_.cub1.size() * static_cast<std::size_t>(back) < jump.size()) {
+    jump = cached(cubs_, back, caps_.cub, back);
+    if (!caps_.cub1.empty() && shorter(caps_.cub1.size() * static_cast<std::size_t>(back))) {
       jump.clear();
       for (int i = 0; i < back; ++i) jump += caps_.cub1;
-    } else {
-      const std::string& step = cached(cubs_, back, caps_.cub, back);
-      if (!step.empty() && step.size() < jump.size()) jump = step;
     }
   }
   if (column == 1 && atRow_ > 0 && !caps_.cr.empty()) {
     if (atRow_ == row) {
-      if (caps_.cr.size() < jump.size()) jump = caps_.cr;
+      if (shorter(caps_.cr.size())) jump = caps_.cr;
     } else if (atRow_ + 1 == row && !caps_.cud1.empty() &&
-               caps_.cr.size() + caps_.cud1.size() < jump.size()) {
+               shorter(caps_.cr.size() + caps_.cud1.size())) {
       // Never from the last row, where a line feed would scroll.
       jump = caps_.cr + caps_.cud1;
     }
+  }
+  if (jump.empty()) {
+    jump = cached(cups_, (row - 1) * kColumns + column - 1, caps_.cup, row - 1, column - 1);
   }
   pending_ += jump;
   atRow_ = row;
