@@ -10,6 +10,7 @@ import argparse
 import gc
 import json
 import os
+import random
 import shutil
 import statistics
 import subprocess
@@ -24,7 +25,7 @@ from store import write_store  # noqa: E402
 
 IDLE_SECONDS = 5.0
 ECHO_KEYS = 200
-ECHO_ROUNDS = 12
+ECHO_ROUNDS = 16
 ECHO_GROUP = 10          # letters typed before as many backspaces take them away
 STARTUP_RUNS = 21
 SCALE_RUNS = 7
@@ -113,17 +114,18 @@ class Typist:
         self.erasing = self.typed > 0
 
 
-def type_interleaved(programs, letters):
-    """`letters` letters into each program, a key to each in turn and the
-    first of the turn changing every time, so that the machine's noise falls
-    on all of them alike."""
+def type_interleaved(programs, letters, seed):
+    """`letters` letters into each program, a key to each in turn, in an order
+    shuffled every turn, so that the machine's noise falls on all of them
+    alike and none always follows the same other."""
     typists = {name: Typist(p) for name, p in programs.items()}
     order = list(typists.values())
+    rng = random.Random(seed)
     while any(len(t.latencies) < letters or t.erasing for t in order):
+        rng.shuffle(order)
         for t in order:
             if len(t.latencies) < letters or t.erasing:
                 t.key()
-        order.append(order.pop(0))
     return typists
 
 
@@ -161,8 +163,8 @@ def measure_echo(b, results):
             p.settle(0.1)
         rounds = {name: [] for name in programs}
         gc.disable()  # no collector pauses inside a timing
-        for _ in range(ECHO_ROUNDS):
-            typists = type_interleaved(programs, ECHO_KEYS)
+        for n in range(ECHO_ROUNDS):
+            typists = type_interleaved(programs, ECHO_KEYS, seed=n)
             for name, t in typists.items():
                 rounds[name].append(t)
         results["rss_dialog"] = d.peak_rss_kib()
@@ -380,7 +382,7 @@ def table(results):
             None)
 
     def paints():
-        k, d = r["paint_notice"], r["paint_dialog_msgbox"]
+        k, d = r["paint_notice"], r.get("paint_dialog_msgbox")
         row("bytes: start-up notice (peer: its msgbox)", fmt(k), fmt(d),
             fmt(r["paint_notice_limit"]), vs(k, d), "-", None)
         for key, name in (("menu", "the main menu"), ("form", "the recipe form"),
