@@ -45,6 +45,24 @@ int shapeFor(const Cursor& c) { return c.start <= 3 ? 2 : 4; }
 
 constexpr const char* kTooSmall = "Kitchora needs 80 x 25: please enlarge the window.";
 
+// Without its padding ("$<50>", a delay for slow terminals that tputs would
+// turn into waiting): sent as it stands it would show as text.
+std::string withoutPadding(const char* s) {
+  std::string out;
+  for (const char* p = s; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* q = p + 2;
+      while ((*q >= '0' && *q <= '9') || *q == '.' || *q == '*' || *q == '/') ++q;
+      if (*q == '>') {
+        p = q;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
 std::string capability(const char* name) {
   char* s = tigetstr(name);
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
@@ -56,7 +74,7 @@ template <typename... Args>
 std::string param(const std::string& cap, Args... args) {
   if (cap.empty()) return {};
   const char* s = tiparm(cap.c_str(), args...);
-  return s ? s : "";
+  return s ? withoutPadding(s) : "";
 }
 
 }  // namespace
@@ -118,23 +136,24 @@ Terminal::Terminal(std::FILE* in, std::FILE* out, int stopFd, const char* termTy
 
   // The screen is drawn from terminfo directly (see terminal.h); ncurses
   // draws only the too-small message, in the terminal's own colours.
+  auto plain = [](const char* name) { return withoutPadding(capability(name).c_str()); };
   caps_.cup = capability("cup");
   caps_.cuf = capability("cuf");
-  caps_.cub1 = capability("cub1");
+  caps_.cub1 = plain("cub1");
   caps_.cub = capability("cub");
-  caps_.cr = capability("cr");
-  caps_.cud1 = capability("cud1");
-  caps_.el = capability("el");
-  caps_.clear = capability("clear");
-  caps_.sgr0 = capability("sgr0");
+  caps_.cr = plain("cr");
+  caps_.cud1 = plain("cud1");
+  caps_.el = plain("el");
+  caps_.clear = plain("clear");
+  caps_.sgr0 = plain("sgr0");
   caps_.sgr = capability("sgr");
-  caps_.bold = capability("bold");
-  caps_.rev = capability("rev");
+  caps_.bold = plain("bold");
+  caps_.rev = plain("rev");
   caps_.setaf = capability("setaf");
   caps_.setab = capability("setab");
   caps_.rep = capability("rep");
-  caps_.civis = capability("civis");
-  caps_.cnorm = capability("cnorm");
+  caps_.civis = plain("civis");
+  caps_.cnorm = plain("cnorm");
   caps_.bce = tigetflag("bce") > 0;
   caps_.safeLast = tigetflag("am") <= 0 || tigetflag("xenl") > 0;
   if (caps_.cup.empty()) {

@@ -253,6 +253,16 @@ TEST_F(PtyTerminal, TypingCostsTheTerminalOnlyTheChange) {
   EXPECT_EQ(output("C"), "\x1b[10C");
 }
 
+TEST_F(PtyTerminal, PaddingOfSlowTerminalsIsNotSentAsText) {
+  Terminal& t = start("vt100");  // its clear and attributes carry "$<50>" and the like
+  Screen s;
+  s.at(1, 1) = Cell{'W', 15, 0};
+  t.present(s);
+  std::string out = output("W");
+  EXPECT_NE(out.find('W'), std::string::npos) << out;
+  EXPECT_EQ(out.find("$<"), std::string::npos) << out;
+}
+
 TEST_F(PtyTerminal, AScreenMostlyNewIsSentOnACleanOne) {
   Terminal& t = start();
   Screen s;
