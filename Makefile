@@ -5,6 +5,8 @@
 #   make fuzz    clang + libFuzzer build in build-fuzz/, every fuzz target run for
 #                FUZZ_SECONDS, FUZZ_JOBS at once, finds merged into fuzz/corpus/
 #                (FUZZ_TARGETS="menu_keys ..." runs only those)
+#   make bench   release build and micro-benchmarks, then the benchmark table
+#                (the real binary in a pty against dialog and the limit)
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 DATA  ?= $(CURDIR)/data
 ARGS  ?=
@@ -15,7 +17,7 @@ FUZZ_SECONDS ?= 600
 FUZZ_JOBS    ?= 6
 FUZZ_TARGETS ?=
 
-.PHONY: all build run test fuzz setup clean
+.PHONY: all build run test fuzz bench setup clean
 
 all: build
 
@@ -49,6 +51,12 @@ $(FUZZ_BUILD)/build.ninja: CMakeLists.txt | setup
 fuzz: setup $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash fuzz/run_fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
+bench: setup
+	@bash bench/setup.sh
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKITCHORA_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS) --target kitchora kitchora_micro
+	python3 bench/bench.py $(BUILD)/kitchora --micro $(BUILD)/kitchora_micro \
+	  --json $(BUILD)/bench-results.json
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -45,14 +46,29 @@ std::string lastLine(int fd) {
 }  // namespace
 
 std::string printerText(std::string_view cp437Bytes) {
+  // What each byte becomes, worked out once: a printout is converted byte by
+  // byte, and converting each one afresh cost more than everything else a
+  // detail list does.
+  static const std::array<std::string, 256> kText = [] {
+    std::array<std::string, 256> text;
+    for (int b = 0; b < 256; ++b) {
+      char c = static_cast<char>(b);
+      if (b == '\r' || b == '\n' || b == '\f') {
+        text[b] = std::string(1, c);
+      } else if (b >= 32 && b != 127) {
+        text[b] = cp437::toUtf8(std::string_view(&c, 1));
+      }
+    }
+    return text;
+  }();
   std::string out;
-  out.reserve(cp437Bytes.size());
+  out.reserve(cp437Bytes.size() + cp437Bytes.size() / 8);
   for (char c : cp437Bytes) {
     auto b = static_cast<std::uint8_t>(c);
-    if (b == '\r' || b == '\n' || b == '\f') {
+    if (b >= 32 && b < 127) {
       out += c;
-    } else if (b >= 32 && b != 127) {
-      out += cp437::toUtf8(std::string_view(&c, 1));
+    } else {
+      out += kText[b];
     }
   }
   return out;

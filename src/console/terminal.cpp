@@ -59,11 +59,51 @@ int shapeFor(const Cursor& c) { return c.start <= 3 ? 2 : 4; }
 
 constexpr const char* kTooSmall = "Kitchora needs 80 x 25: please enlarge the window.";
 
+// Without its padding ("$<50>", a delay for slow terminals that tputs would
+// turn into waiting): sent as it stands it would show as text.
+std::string withoutPadding(const char* s) {
+  std::string out;
+  for (const char* p = s; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* q = p + 2;
+      while ((*q >= '0' && *q <= '9') || *q == '.' || *q == '*' || *q == '/') ++q;
+      if (*q == '>') {
+        p = q;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
 std::string capability(const char* name) {
   char* s = tigetstr(name);
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
   return s;
 }
+
+// A capability with its parameters filled in; "" when it has none or fails.
+template <typename... Args>
+std::string param(const std::string& cap, Args... args) {
+  if (cap.empty()) return {};
+  const char* s = tiparm(cap.c_str(), args...);
+  return s ? withoutPadding(s) : "";
+}
+
+}  // namespace
+
+// Filling in a capability costs a printf; a screen needs hundreds of them.
+template <typename... Args>
+const std::string& Terminal::cached(ParamCache& cache, int slot, const std::string& cap,
+                                    Args... args) {
+  const auto i = static_cast<std::size_t>(slot);
+  if (i >= cache.size()) cache.resize(i + 1);
+  if (!cache[i]) cache[i] = param(cap, args...);
+  return *cache[i];
+}
+
+namespace {
 
 }  // namespace
 
@@ -113,29 +153,50 @@ Terminal::Terminal(std::FILE* in, std::FILE* out, int stopFd, const char* termTy
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
 
-  if (has_colors()) {
-    start_color();
-    if (COLORS >= 16 && COLOR_PAIRS > 8 * 16) {
+  // The screen is drawn from terminfo directly (see terminal.h); ncurses
+  // draws only the too-small message, in the terminal's own colours.
+  auto plain = [](const char* name) { return withoutPadding(capability(name).c_str()); };
+  caps_.cup = capability("cup");
+  caps_.cuf = capability("cuf");
+  caps_.cub1 = plain("cub1");
+  caps_.cub = capability("cub");
+  caps_.cr = plain("cr");
+  caps_.cud1 = plain("cud1");
+  caps_.el = plain("el");
+  caps_.clear = plain("clear");
+  caps_.sgr0 = plain("sgr0");
+  caps_.sgr = capability("sgr");
+  caps_.bold = plain("bold");
+  caps_.rev = plain("rev");
+  caps_.setaf = capability("setaf");
+  caps_.setab = capability("setab");
+  caps_.rep = capability("rep");
+  caps_.civis = plain("civis");
+  caps_.cnorm = plain("cnorm");
+  caps_.bce = tigetflag("bce") > 0;
+  caps_.safeLast = tigetflag("am") <= 0 || tigetflag("xenl") > 0;
+  if (caps_.cup.empty()) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    putSignalsBack();
+    throw PlatformFailure("terminal", std::string("terminal type '") + type +
+                                          "' cannot place the cursor");
+  }
+  const int colours = tigetnum("colors"), pairs = tigetnum("pairs");
+  if (!caps_.setaf.empty() && !caps_.setab.empty()) {
+    if (colours >= 16 && pairs > 8 * 16) {
       colours_ = Colours::sixteen;
-      for (int bg = 0; bg < 8; ++bg)
-        for (int fg = 0; fg < 16; ++fg)
-          init_pair(static_cast<short>(1 + fg + 16 * bg),
-                    static_cast<short>(kCursesColour[fg & 7] + (fg & 8)), kCursesColour[bg]);
-    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-      // 63 pairs and pair 0: 7 on 0 takes pair 0, and its slot goes to 0 on 0.
+    } else if (colours >= 8 && pairs >= 64) {
       colours_ = Colours::eight;
-      assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-      for (int bg = 0; bg < 8; ++bg)
-        for (int fg = 0; fg < 8; ++fg) {
-          int p = fg + 8 * bg;
-          if (p == 7) continue;
-          init_pair(static_cast<short>(p == 0 ? 7 : p), kCursesColour[fg], kCursesColour[bg]);
-        }
     }
+  }
+  for (int b = 0; b < 256; ++b) {
+    char c = static_cast<char>(b);
+    glyphs_[b] = cp437::toUtf8(std::string_view(&c, 1));
   }
 
   setShape_ = capability("Ss");
-  moveCursor_ = capability("cup");
   for (const char* cap : {"rmkx", "sgr0", "cnorm", "rmcup"}) emergencyBytes_ += capability(cap);
   if (!setShape_.empty()) {
     if (const char* s = tiparm(setShape_.c_str(), 0)) emergencyBytes_ += s;
@@ -165,12 +226,19 @@ void Terminal::putSignalsBack() {
 // The terminal as it was found: its modes, the normal screen, the cursor
 // shown and in its own shape.
 void Terminal::giveBack() {
-  if (!isendwin()) endwin();
+  if (!isendwin()) {
+    // ncurses takes its own colours and cursor to be in force; make them so.
+    if (penKnown_ && !(pen_ == Pen{})) pending_ += caps_.sgr0;
+    if (cursorVisible_ == 0) pending_ += caps_.cnorm;
+    flushOutput();
+    endwin();
+  }
   if (!setShape_.empty() && cursorShape_ >= 0) {
     if (const char* s = tiparm(setShape_.c_str(), 0)) writeRaw(s);
   }
   cursorShape_ = -1;
   cursorVisible_ = -1;
+  forgetTerminal();
 }
 
 // --- stopping and going on ---
@@ -222,6 +290,7 @@ void Terminal::takeBack() {
   if (!isendwin()) endwin();
   cursorShape_ = -1;
   cursorVisible_ = -1;
+  forgetTerminal();
   handleResize();
 }
 
@@ -238,31 +307,192 @@ void Terminal::writeRaw(const std::string& bytes) {
 
 // --- output ---
 
-void Terminal::putCell(int row, int column, const Cell& cell) {
-  wchar_t text[2] = {static_cast<wchar_t>(cp437::toUnicode(cell.ch)), 0};
-  attr_t attrs = A_NORMAL;
-  short pair = 0;
+void Terminal::flushOutput() {
+  if (pending_.empty()) return;
+  writeRaw(pending_);
+  pending_.clear();
+}
+
+void Terminal::forgetTerminal() {
+  penKnown_ = false;
+  atRow_ = atColumn_ = 0;
+  shownValid_ = false;
+}
+
+Terminal::Pen Terminal::penFor(const Cell& cell) const {
+  Pen pen;
   int fg = cell.fg & 15, bg = cell.bg & 7;
   switch (colours_) {
     case Colours::sixteen:
-      pair = static_cast<short>(1 + fg + 16 * bg);
+      pen.fg = kCursesColour[fg & 7] + (fg & 8);
+      pen.bg = kCursesColour[bg];
       break;
-    case Colours::eight: {
-      int p = (fg & 7) + 8 * bg;
-      pair = static_cast<short>(p == 7 ? 0 : p == 0 ? 7 : p);
-      if (fg & 8) attrs |= A_BOLD;
+    case Colours::eight:
+      pen.fg = kCursesColour[fg & 7];
+      pen.bg = kCursesColour[bg];
+      pen.bold = (fg & 8) != 0;
       break;
-    }
     case Colours::none:
-      if (fg & 8) attrs |= A_BOLD;
-      if (bg != 0) attrs |= A_REVERSE;
+      pen.bold = (fg & 8) != 0;
+      pen.reverse = bg != 0;
       break;
   }
-  cchar_t cc;
-  setcchar(&cc, text, attrs, pair, nullptr);
-  // The bottom-right cell reports an error (the cursor cannot move on) but
-  // is written all the same.
-  mvwadd_wch(stdscr, row - 1, column - 1, &cc);
+  return pen;
+}
+
+void Terminal::usePen(const Pen& pen) {
+  if (penKnown_ && pen == pen_) return;
+  if (!penKnown_ || pen.bold != pen_.bold || pen.reverse != pen_.reverse) {
+    // Attributes go off only all together, and take the colours with them.
+    if ((pen.bold || pen.reverse) && !caps_.sgr.empty()) {
+      pending_ += param(caps_.sgr, 0, 0, pen.reverse ? 1 : 0, 0, 0, pen.bold ? 1 : 0, 0, 0, 0);
+    } else {
+      pending_ += caps_.sgr0;
+      if (pen.bold) pending_ += caps_.bold;
+      if (pen.reverse) pending_ += caps_.rev;
+    }
+    pen_ = Pen{-1, -1, pen.bold, pen.reverse};
+    penKnown_ = true;
+  }
+  if (pen.fg >= 0 && pen.fg != pen_.fg) pending_ += cached(setafs_, pen.fg, caps_.setaf, pen.fg);
+  if (pen.bg >= 0 && pen.bg != pen_.bg) pending_ += cached(setabs_, pen.bg, caps_.setab, pen.bg);
+  pen_ = pen;
+}
+
+void Terminal::moveTo(int row, int column) {
+  if (row == atRow_ && column == atColumn_) return;
+  // A move from where the cursor stands is never longer than an absolute
+  // one on the terminals we know, and fills in no cup for every cell.
+  std::string jump;
+  auto shorter = [&jump](std::size_t size) { return jump.empty() || size < jump.size(); };
+  if (atRow_ == row && atColumn_ > 0 && atColumn_ < column) {
+    // Further along the row: step over, or write again what stands there
+    // when that is shorter and looks the same.
+    jump = cached(cufs_, column - atColumn_, caps_.cuf, column - atColumn_);
+    // The cells stepped over stand as the plot's base has them, or as shown
+    // once the plot is done.
+    const Screen* base = plotting_ ? base_ : shownValid_ ? &shown_ : nullptr;
+    std::string same;
+    bool usable = base != nullptr;
+    for (int c = atColumn_; usable && c < column && shorter(same.size()); ++c) {
+      const Cell& cell = base->at(row, c);
+      usable = penKnown_ && penFor(cell) == pen_;
+      same += glyphs_[cell.ch];
+    }
+    if (usable && shorter(same.size())) jump = std::move(same);
+  } else if (atRow_ == row && atColumn_ > column) {
+    // Back along the row: a backspace or two is the shortest way.
+    const int back = atColumn_ - column;
+    jump = cached(cubs_, back, caps_.cub, back);
+    if (!caps_.cub1.empty() && shorter(caps_.cub1.size() * static_cast<std::size_t>(back))) {
+      jump.clear();
+      for (int i = 0; i < back; ++i) jump += caps_.cub1;
+    }
+  }
+  if (column == 1 && atRow_ > 0 && !caps_.cr.empty()) {
+    if (atRow_ == row) {
+      if (shorter(caps_.cr.size())) jump = caps_.cr;
+    } else if (atRow_ + 1 == row && !caps_.cud1.empty() &&
+               shorter(caps_.cr.size() + caps_.cud1.size())) {
+      // Never from the last row, where a line feed would scroll.
+      jump = caps_.cr + caps_.cud1;
+    }
+  }
+  if (jump.empty()) {
+    jump = cached(cups_, (row - 1) * kColumns + column - 1, caps_.cup, row - 1, column - 1);
+  }
+  pending_ += jump;
+  atRow_ = row;
+  atColumn_ = column;
+}
+
+void Terminal::putRun(const Cell& cell, int count) {
+  const std::string& glyph = glyphs_[cell.ch];
+  std::string repeated;
+  if (count > 1 && !caps_.rep.empty()) {
+    // rep's first parameter is one byte: ask for 'x', then put the glyph there.
+    repeated = cached(reps_, count, caps_.rep, 'x', count);
+    if (!repeated.empty() && repeated[0] == 'x' && caps_.rep.rfind("%p1%c", 0) == 0) {
+      repeated.replace(0, 1, glyph);
+    } else {
+      repeated.clear();
+    }
+  }
+  if (!repeated.empty() && repeated.size() < glyph.size() * static_cast<std::size_t>(count)) {
+    pending_ += repeated;
+  } else {
+    for (int i = 0; i < count; ++i) pending_ += glyph;
+  }
+  atColumn_ += count;
+  if (atColumn_ > kColumns) atRow_ = atColumn_ = 0;  // at the margin: where next is unsure
+}
+
+bool Terminal::canErase(const Pen& pen) const {
+  if (caps_.el.empty() || pen.reverse) return false;
+  return caps_.bce || colours_ == Colours::none;
+}
+
+namespace {
+
+bool sameRow(const Screen& a, const Screen& b, int row) {
+  return std::memcmp(&a.at(row, 1), &b.at(row, 1),
+                     sizeof(Cell) * static_cast<std::size_t>(Screen::columns)) == 0;
+}
+
+}  // namespace
+
+void Terminal::paintRow(int r) {
+  const Screen* base = base_;
+  int c = 1;
+  while (c <= kColumns) {
+    const Cell& cell = wanted_.at(r, c);
+    if (base && cell == base->at(r, c)) {
+      ++c;
+      continue;
+    }
+    if (r == kRows && c == kColumns && !caps_.safeLast) break;
+    const Pen pen = penFor(cell);
+    // The cells like this one from here on, and of them the ones to send:
+    // up to the last that changed.
+    int same = 1, run = 1;
+    while (c + same <= kColumns && wanted_.at(r, c + same) == cell) {
+      ++same;
+      if (!base || !(base->at(r, c + same - 1) == cell)) run = same;
+    }
+    moveTo(r, c);
+    usePen(pen);
+    if (cell.ch == ' ' && c + same > kColumns && canErase(pen) &&
+        caps_.el.size() < static_cast<std::size_t>(run)) {
+      pending_ += caps_.el;  // blanks to the end of the row
+      break;
+    }
+    if (r == kRows && c + run > kColumns && !caps_.safeLast) --run;
+    if (run > 0) putRun(cell, run);
+    c += run;
+  }
+}
+
+std::string Terminal::plot(bool clearFirst) {
+  static const Screen kBlank;  // every cell a blank, 7 on 0
+  std::string before;
+  before.swap(pending_);
+  plotting_ = true;
+  base_ = shownValid_ ? &shown_ : nullptr;
+  if (clearFirst) {
+    usePen(penFor(kBlank.at(1, 1)));
+    pending_ += caps_.clear;
+    atRow_ = atColumn_ = 1;
+    // Where erasing cannot give the background, every cell is written.
+    base_ = canErase(pen_) ? &kBlank : nullptr;
+  }
+  for (int r = 1; r <= kRows; ++r) {
+    if (base_ && sameRow(wanted_, *base_, r)) continue;
+    paintRow(r);
+  }
+  base_ = nullptr;
+  plotting_ = false;
+  before.swap(pending_);
+  return before;
 }
 
 void Terminal::present(const Screen& screen) {
@@ -274,28 +504,63 @@ void Terminal::present(const Screen& screen) {
 }
 
 void Terminal::paint() {
-  for (int r = 1; r <= kRows; ++r)
-    for (int c = 1; c <= kColumns; ++c) {
-      const Cell& cell = wanted_.at(r, c);
-      if (!shownValid_ || !(cell == shown_.at(r, c))) putCell(r, c, cell);
+  int changedRows = kRows;
+  if (shownValid_) {
+    changedRows = 0;
+    for (int r = 1; r <= kRows; ++r) changedRows += sameRow(wanted_, shown_, r) ? 0 : 1;
+  }
+  if (changedRows > 0) {
+    // The change; and when much has changed, also the whole screen anew on
+    // a cleared one. The shorter is sent.
+    struct State {
+      Pen pen;
+      bool penKnown;
+      int row, column;
+    };
+    const State start{pen_, penKnown_, atRow_, atColumn_};
+    std::string bytes;
+    State end = start;
+    if (shownValid_) {
+      bytes = plot(false);
+      end = State{pen_, penKnown_, atRow_, atColumn_};
     }
-  shown_ = wanted_;
-  shownValid_ = true;
+    if ((!shownValid_ || changedRows > kRows / 4) && !caps_.clear.empty()) {
+      pen_ = start.pen;
+      penKnown_ = start.penKnown;
+      atRow_ = start.row;
+      atColumn_ = start.column;
+      std::string fresh = plot(true);
+      if (!shownValid_ || fresh.size() < bytes.size()) {
+        bytes = std::move(fresh);
+        end = State{pen_, penKnown_, atRow_, atColumn_};
+      }
+    } else if (!shownValid_) {
+      bytes = plot(false);  // no way to clear: every cell
+      end = State{pen_, penKnown_, atRow_, atColumn_};
+    }
+    pen_ = end.pen;
+    penKnown_ = end.penKnown;
+    atRow_ = end.row;
+    atColumn_ = end.column;
+    pending_ += bytes;
+    shown_ = wanted_;
+    shownValid_ = true;
+  }
   applyCursor(wanted_.cursor);
 }
 
 void Terminal::applyCursor(const Cursor& cursor) {
-  wmove(stdscr, cursor.row - 1, cursor.column - 1);
+  moveTo(cursor.row, cursor.column);
   if (cursorVisible_ != (cursor.visible ? 1 : 0)) {
     cursorVisible_ = cursor.visible ? 1 : 0;
-    curs_set(cursorVisible_);
+    pending_ += cursor.visible ? caps_.cnorm : caps_.civis;
   }
-  wrefresh(stdscr);
   int shape = shapeFor(cursor);
   if (!setShape_.empty() && cursor.visible && shape != cursorShape_) {
     cursorShape_ = shape;
-    if (const char* s = tiparm(setShape_.c_str(), shape)) writeRaw(s);
+    if (const char* s = tiparm(setShape_.c_str(), shape)) pending_ += s;
   }
+  flushOutput();
 }
 
 void Terminal::bell() {
@@ -316,31 +581,29 @@ void Terminal::checkSize() {
   int rows = 0, columns = 0;
   getmaxyx(stdscr, rows, columns);
   bool small = rows < kRows || columns < kColumns;
+  // ncurses draws here, from a clean slate: its colours and an empty screen
+  // (also at the start, which sends out what newterm has queued). Until it
+  // has drawn its window it would do so at the next key read.
+  if (penKnown_ && !(pen_ == Pen{})) pending_ += caps_.sgr0;
+  flushOutput();
+  werase(stdscr);
+  clearok(curscr, TRUE);
   if (small) {
     // Asked again on every resize while too small: the line is rewritten
     // for the new width.
     tooSmall_ = true;
-    shownValid_ = false;
-    werase(stdscr);
     wattrset(stdscr, A_NORMAL);
     mvwaddnstr(stdscr, 0, 0, kTooSmall, columns);
     curs_set(0);
     cursorVisible_ = 0;
     wrefresh(stdscr);
+    forgetTerminal();
     return;
   }
+  wrefresh(stdscr);
+  forgetTerminal();
   // Big enough: paint everything again, on a terminal that may hold anything.
-  // Its cursor too: in a storm of resizes the terminal may have taken our
-  // last output at another size than the one it was drawn for, so the
-  // cursor is first put back where ncurses believes it is, by an absolute
-  // move, for ncurses moves on from there by relative ones.
   tooSmall_ = false;
-  if (!moveCursor_.empty()) {
-    if (const char* s = tiparm(moveCursor_.c_str(), getcury(curscr), getcurx(curscr))) writeRaw(s);
-  }
-  werase(stdscr);
-  clearok(curscr, TRUE);
-  shownValid_ = false;
   paint();
 }
 

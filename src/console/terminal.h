@@ -1,16 +1,22 @@
 #pragma once
-// The real terminal, through ncursesw: shows the 25 x 80 screen model with
-// CP437 drawn as Unicode and the 16-colour palette, and reads the keyboard.
-// One object serves as the console's Display and its KeySource. It handles
-// SIGWINCH (a new size), SIGTSTP (Ctrl-Z: the terminal given back, then a
-// stop) and SIGCONT (our modes taken again and the screen painted anew) at
-// the next drawing or reading of keys.
+// The real terminal: shows the 25 x 80 screen model with CP437 drawn as
+// Unicode and the 16-colour palette, and reads the keyboard. ncursesw sets the
+// terminal's modes, reads and decodes the keys and shows the too-small
+// message; the screen itself is sent from our own diff of the model, with the
+// terminal's capabilities from terminfo, so that a typed key costs the
+// terminal one byte and not a redraw of the colours (ncurses returns to its
+// normal colours after every refresh). One object serves as the console's
+// Display and its KeySource. It handles SIGWINCH (a new size), SIGTSTP
+// (Ctrl-Z: the terminal given back, then a stop) and SIGCONT (our modes taken
+// again and the screen painted anew) at the next drawing or reading of keys.
 #include <signal.h>
 #include <termios.h>
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "console/devices.h"
 #include "console/keys.h"
@@ -68,6 +74,16 @@ class Terminal : public Display, public KeySource {
  private:
   enum class Colours { sixteen, eight, none };
 
+  // What the terminal draws with: colour numbers as terminfo counts them
+  // (-1 none), and the attributes that stand in for colours it lacks.
+  struct Pen {
+    int fg = -1;
+    int bg = -1;
+    bool bold = false;
+    bool reverse = false;
+    friend bool operator==(const Pen&, const Pen&) = default;
+  };
+
   bool takeInput(int result, unsigned value, std::string& key);
   void takeSignals();
   void suspend();
@@ -78,9 +94,25 @@ class Terminal : public Display, public KeySource {
   void handleResize();
   void checkSize();
   void paint();
+  // The bytes that bring the terminal from what it shows (or, with
+  // `clearFirst`, from a cleared screen) to wanted_; they start from the pen
+  // and cursor as they stand and leave them as they end.
+  std::string plot(bool clearFirst);
+  void paintRow(int row);
   void applyCursor(const Cursor& cursor);
   void writeRaw(const std::string& bytes);
-  void putCell(int row, int column, const Cell& cell);
+  void flushOutput();
+  // After ncurses has drawn: nothing is known of the screen, pen or cursor.
+  void forgetTerminal();
+  Pen penFor(const Cell& cell) const;
+  void usePen(const Pen& pen);
+  void moveTo(int row, int column);
+  // `count` copies of the cell's glyph from the cursor on, in its pen.
+  void putRun(const Cell& cell, int count);
+  bool canErase(const Pen& pen) const;
+  using ParamCache = std::vector<std::optional<std::string>>;
+  template <typename... Args>
+  const std::string& cached(ParamCache& cache, int slot, const std::string& cap, Args... args);
 
   ::screen* screen_ = nullptr;
   std::FILE* out_;
@@ -97,8 +129,25 @@ class Terminal : public Display, public KeySource {
   int cursorVisible_ = -1;  // as last sent
   int cursorShape_ = -1;    // DECSCUSR value last sent
   std::string setShape_;    // the terminal's cursor-shape capability, "" if none
-  std::string moveCursor_;  // its absolute cursor move
   std::string emergencyBytes_;
+
+  // The terminal's capabilities ("" when it lacks one).
+  struct Capabilities {
+    std::string cup, cuf, cub1, cub, cr, cud1, el, clear, sgr0, sgr, bold, rev, setaf, setab,
+        rep, civis, cnorm;
+    bool bce = false;      // erasing fills with the current background
+    bool safeLast = true;  // the bottom-right cell can be written without scrolling
+  } caps_;
+  std::string pending_;    // bytes of the present under way, sent in one write
+  Pen pen_;                // the terminal's pen, when penKnown_
+  bool penKnown_ = false;
+  int atRow_ = 0;          // the terminal's cursor; 0 when not known
+  int atColumn_ = 0;
+  std::string glyphs_[256];  // each CP437 byte as UTF-8
+  // Capabilities filled in, by cell, distance, colour or count.
+  ParamCache cups_, cufs_, cubs_, setafs_, setabs_, reps_;
+  bool plotting_ = false;
+  const Screen* base_ = nullptr;  // what the plot under way draws over; null: unknown
 
   sigset_t waitMask_;    // the signal mask while blocked in the key wait
   sigset_t callerMask_;  // the mask before this terminal blocked its signals

@@ -109,7 +109,9 @@ void detailList(Context& ctx) {
     }
   }
   in.close();
-  files.fileSystem().removeMatching(kSortFileName);
+  // A work file: its removal need not reach the disk at once (see recipe_sort).
+  FileSystem& fs = files.fileSystem();
+  if (std::optional<std::string> stored = fs.resolve(kSortFileName)) fs.remove(*stored);
   if (toPrinter) con.printer().endJob();
 }
 

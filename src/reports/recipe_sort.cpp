@@ -1,5 +1,6 @@
 #include "reports/recipe_sort.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,8 +30,20 @@ std::string sortLine(const SortEntry& entry) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The work file lives for one list and is rebuilt by every sort, so neither
+// it nor its name is flushed to the disk: five flushes were most of the time
+// a detail list of a small store took.
+std::unique_ptr<File> createWorkFile(FileSystem& fs, std::string_view name) {
+  std::optional<std::string> stored = fs.resolve(name);
+  return fs.create(stored ? *stored : std::string(name));
+}
+
+}  // namespace
+
 SortFileWriter::SortFileWriter(FileSystem& fs, std::string_view name)
-    : file_(fs.createReplacing(name)) {}
+    : file_(createWorkFile(fs, name)) {}
 
 SortFileWriter::~SortFileWriter() = default;
 
@@ -53,7 +66,6 @@ void SortFileWriter::close() {
   // What follows the mark in its block means nothing; it is written as zeros.
   pending_.resize((pending_.size() + kSortBlockSize - 1) / kSortBlockSize * kSortBlockSize, '\0');
   flushBlocks();
-  file_->sync();
   file_.reset();
 }
 
@@ -121,14 +133,13 @@ SortEntry SortFileReader::next() {
 
 namespace {
 
-// Straight insertion on the class value: an entry moves in front of every
-// strictly greater one, so entries of one class keep their order.
-void insertionSort(std::vector<SortEntry>& table) {
-  for (std::size_t i = 1; i < table.size(); ++i) {
-    for (std::size_t j = i; j > 0 && table[j - 1].classValue > table[j].classValue; --j) {
-      std::swap(table[j - 1], table[j]);
-    }
-  }
+// Ascending class value; entries of one class keep their order (recipe
+// number), as a straight insertion leaves them. A stable merge gives the same
+// table without the insertion's quadratic cost on a full store.
+void sortByClass(std::vector<SortEntry>& table) {
+  std::stable_sort(table.begin(), table.end(), [](const SortEntry& a, const SortEntry& b) {
+    return a.classValue < b.classValue;
+  });
 }
 
 }  // namespace
@@ -160,7 +171,7 @@ void sortRecipes(Context& ctx, const ListSelection& selection) {
   while (!load.atEnd()) table.push_back(load.next());
   load.close();
 
-  insertionSort(table);
+  sortByClass(table);
 
   SortFileWriter sorted(fs, kSortFileReadName);
   for (const SortEntry& entry : table) sorted.write(entry);

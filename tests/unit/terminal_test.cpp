@@ -188,6 +188,29 @@ TEST_F(PtyTerminal, AClosedTerminalEndsTheInput) {
   EXPECT_THROW(t.waitKey(), EndOfInput);
 }
 
+// The SGR colours in force where `at` is written, replaying every colour
+// sequence before it: {fg, bg}, -1 for the terminal's own.
+std::pair<int, int> coloursAt(const std::string& out, std::size_t at) {
+  int fg = -1, bg = -1;
+  for (std::size_t pos = out.find("\x1b["); pos < at; pos = out.find("\x1b[", pos + 1)) {
+    std::size_t end = out.find_first_not_of("0123456789;", pos + 2);
+    if (end == std::string::npos || out[end] != 'm') continue;
+    std::string params = out.substr(pos + 2, end - pos - 2);
+    if (params.empty()) params = "0";
+    for (std::size_t p = 0; p < params.size();) {
+      std::size_t q = params.find(';', p);
+      if (q == std::string::npos) q = params.size();
+      int code = q > p ? std::stoi(params.substr(p, q - p)) : 0;
+      if (code == 0) fg = bg = -1;
+      if (code >= 30 && code <= 37) fg = code - 30;
+      if (code >= 90 && code <= 97) fg = code - 90 + 8;
+      if (code >= 40 && code <= 47) bg = code - 40;
+      p = q + 1;
+    }
+  }
+  return {fg, bg};
+}
+
 TEST_F(PtyTerminal, ColoursInThePcOrder) {
   Terminal& t = start();
   Screen s;
@@ -195,13 +218,65 @@ TEST_F(PtyTerminal, ColoursInThePcOrder) {
   s.at(1, 2) = Cell{'R', 4, 0};   // red
   s.at(1, 3) = Cell{'W', 15, 0};  // bright white
   s.at(1, 4) = Cell{'K', 0, 7};   // reverse
-  output();
   t.present(s);
+  // Everything since the terminal was taken over: the pen carries over.
   std::string out = output("K");
-  EXPECT_NE(out.find("\x1b[34m\x1b[40mB"), std::string::npos) << out;
-  EXPECT_NE(out.find("\x1b[31m\x1b[40mR"), std::string::npos) << out;
-  EXPECT_NE(out.find("\x1b[97m\x1b[40mW"), std::string::npos) << out;
-  EXPECT_NE(out.find("\x1b[30m\x1b[47mK"), std::string::npos) << out;
+  struct Case {
+    char ch;
+    std::pair<int, int> colours;
+  } cases[] = {{'B', {4, 0}}, {'R', {1, 0}}, {'W', {15, 0}}, {'K', {0, 7}}};
+  for (const auto& c : cases) {
+    std::size_t at = out.rfind(c.ch);  // "\x1b(B" holds a B too
+    ASSERT_NE(at, std::string::npos) << c.ch;
+    EXPECT_EQ(coloursAt(out, at), c.colours) << c.ch << " in " << out;
+  }
+}
+
+TEST_F(PtyTerminal, TypingCostsTheTerminalOnlyTheChange) {
+  Terminal& t = start();
+  Screen s;
+  s.cursor = Cursor{2, 9, true, 0, 7};
+  t.present(s);
+  output();
+  s.at(2, 9) = Cell{'a', 15, 0};
+  s.cursor.column = 10;
+  t.present(s);
+  EXPECT_EQ(output("a"), "\x1b[97ma");  // the typing colour, then the key
+  s.at(2, 10) = Cell{'b', 15, 0};
+  s.cursor.column = 11;
+  t.present(s);
+  EXPECT_EQ(output("b"), "b");
+  s.at(2, 10) = Cell{' ', 15, 0};  // Backspace
+  s.cursor.column = 10;
+  t.present(s);
+  EXPECT_EQ(output(" "), "\b \b");
+  t.present(s);  // nothing changed: nothing sent
+  s.cursor.column = 20;
+  t.present(s);
+  EXPECT_EQ(output("C"), "\x1b[10C");
+}
+
+TEST_F(PtyTerminal, PaddingOfSlowTerminalsIsNotSentAsText) {
+  Terminal& t = start("vt100");  // its clear and attributes carry "$<50>" and the like
+  Screen s;
+  s.at(1, 1) = Cell{'W', 15, 0};
+  t.present(s);
+  std::string out = output("W");
+  EXPECT_NE(out.find('W'), std::string::npos) << out;
+  EXPECT_EQ(out.find("$<"), std::string::npos) << out;
+}
+
+TEST_F(PtyTerminal, AScreenMostlyNewIsSentOnACleanOne) {
+  Terminal& t = start();
+  Screen s;
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) s.at(r, c) = Cell{'x', 7, 0};
+  t.present(s);
+  output();
+  t.present(Screen{});
+  std::string out = output("\x1b[2J");
+  EXPECT_NE(out.find("\x1b[2J"), std::string::npos) << out;
+  EXPECT_LT(out.size(), 40u) << out;
 }
 
 TEST_F(PtyTerminal, BrightColoursAreBoldOnEightColourTerminals) {
