@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,9 @@ struct SaveCase {
   std::string keys;  // typed from the dialogue's start to its end
   std::function<void(Context&)> run;
 };
+
+// Test names show the case.
+inline void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
 
 inline std::vector<SaveCase> saveCases() {
   const std::string newRecipe = keysFor({.name = "Barley soup",
