@@ -292,8 +292,11 @@ TEST_F(DamagedFiles, NulHighAndControlBytesInEveryField) {
   };
   std::vector<Place> places;
   for (Field f : {RecipeRecord::name, RecipeRecord::classCode, RecipeRecord::subClassCode,
-                  RecipeRecord::servings, RecipeRecord::instruction(1), RecipeRecord::instruction(5)}) {
+                  RecipeRecord::servings}) {
     places.push_back({"RECIPE.DAT", RecipeRecord::length, 20, f});
+  }
+  for (int line = 1; line <= kInstructionLines; ++line) {
+    places.push_back({"RECIPE.DAT", RecipeRecord::length, 20, RecipeRecord::instruction(line)});
   }
   for (Field f : {IngredientRecord::packedQty, IngredientRecord::packedMeas,
                   IngredientRecord::packedIngrA, IngredientRecord::packedIngrB}) {
