@@ -2,9 +2,9 @@
 // every byte of the counts record set to every value, counts past the
 // records on file and of garbage text, NUL, high and control bytes in every
 // field, random damage, and a stale work file of junk. Each store must open,
-// every screen that only reads must paint (menus 2 on each recipe, 3, 8 and
-// 9 on screen and printer, 0, and 5 up to its question), and nothing may be
-// written that the user did not save.
+// every screen that only reads must paint (menus 2 and 4 on each recipe, 3,
+// 8 and 9 on screen and printer, 0, and 5 up to its question), and nothing
+// may be written that the user did not save.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "catalogue/catalogue.h"
+#include "meal/meal.h"
 #include "recipes/recipes.h"
 #include "reports/recipe_sort.h"
 #include "reports/reports.h"
@@ -108,6 +109,9 @@ const Screen kScreens[] = {
     {"0 on the printer", listCatalogue, [](const DataFiles&, int) { return std::string("P"); }},
 };
 
+// The meal prints one recipe a visit: it is run on each in turn.
+std::string mealKeys(int recipeNo) { return std::to_string(recipeNo) + "\r6\r "; }
+
 void print(const std::string& what, const Figures& f) {
   std::printf("damaged files (%s): %ld damaged stores opened, %ld painted on every screen "
               "(%ld screens), %ld screens short of keys, %ld crashes or failures, "
@@ -162,22 +166,27 @@ class DamagedFiles : public ::testing::Test {
     ++figures.stores;
     ++figures.painted;
     Session s(fs);
-    for (const Screen& screen : kScreens) {
+    auto run = [&](const char* name, void (*dialogue)(Context&), const std::string& keys) {
       // What the menu visit does before every choice.
       s.rig.con.printer().endJob();
       s.files.openDataFiles();
       s.ctx.changeMode = false;
       s.rig.keys.clear();
-      s.rig.keys.type(screen.keys(s.files, onFile));
+      s.rig.keys.type(keys);
       ++figures.screens;
       try {
-        screen.run(s.ctx);
-        EXPECT_EQ(s.rig.con.screen().fg, 7) << what << ", " << screen.name;
+        dialogue(s.ctx);
+        EXPECT_EQ(s.rig.con.screen().fg, 7) << what << ", " << name;
       } catch (const ScriptExhausted&) {
         ++figures.outOfKeys;
       } catch (const std::exception& e) {
-        if (++figures.misbehaved <= 10) ADD_FAILURE() << what << ", " << screen.name << ": " << e.what();
+        if (++figures.misbehaved <= 10) ADD_FAILURE() << what << ", " << name << ": " << e.what();
       }
+    };
+    // The counts stay as the first visit read them: nothing is saved.
+    for (const Screen& screen : kScreens) run(screen.name, screen.run, screen.keys(s.files, onFile));
+    for (int n = 1, last = recipesToVisit(s.files, onFile); n <= last; ++n) {
+      run("4 on each recipe", calculateMeal, mealKeys(n));
     }
     s.files.closeAll();
     if (testkit::snapshot(fs) != (after ? *after : folder)) {

@@ -198,6 +198,8 @@ class SoakKeys : public KeySource {
       k = chance(90) ? key::enter : textKey();
     } else if (anywhere("Enter the Recipe #")) {
       k = chance(70) ? one("1234567890") : key::enter;
+    } else if (anywhere("How many servings")) {
+      k = chance(75) ? one("123456789") : key::enter;
     } else if (anywhere("Enter Class") || anywhere("Enter Sub-Class")) {
       if (chance(10)) {
         for (char c : std::string_view("ALL\r")) queued_.emplace_back(1, c);
