@@ -196,10 +196,10 @@ class SoakKeys : public KeySource {
       k = one("SSsPPp");
     } else if (anywhere("Hit Return") || anywhere("Hit <CR>")) {
       k = chance(90) ? key::enter : textKey();
-    } else if (anywhere("Enter the Recipe #")) {
-      k = chance(70) ? one("1234567890") : key::enter;
     } else if (anywhere("How many servings")) {
       k = chance(75) ? one("123456789") : key::enter;
+    } else if (anywhere("Enter the Recipe #")) {
+      k = chance(70) ? one("1234567890") : key::enter;
     } else if (anywhere("Enter Class") || anywhere("Enter Sub-Class")) {
       if (chance(10)) {
         for (char c : std::string_view("ALL\r")) queued_.emplace_back(1, c);
@@ -291,6 +291,14 @@ class KeySoak : public ::testing::TestWithParam<unsigned> {
       Slots qty, meas, ingredient;
       unpackIngredients(reload.image(kIngredientChannel), qty, meas, ingredient);
       const RecipeLists& lists = saved;
+      if (!lists.answerName.empty()) {
+        std::string name = lists.answerName;
+        name.resize(static_cast<std::size_t>(RecipeRecord::name.width), ' ');
+        reload.readRecord(kRecipeChannel, watched.written[kIngredientChannel].back());
+        if (reload.image(kRecipeChannel).get(RecipeRecord::name) != name) {
+          inconsistent("the name read back is not the one saved");
+        }
+      }
       for (std::size_t k = 0; k < qty.size(); ++k) {
         if (qty[k] != lists.answerQty[k] || meas[k] != lists.answerMeas[k] ||
             ingredient[k] != lists.answerIngredient[k]) {
