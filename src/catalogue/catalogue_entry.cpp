@@ -9,6 +9,7 @@
 #include "console/field.h"
 #include "console/frames.h"
 #include "shell/context.h"
+#include "store/journal.h"
 #include "store/records.h"
 
 namespace kitchora {
@@ -71,7 +72,8 @@ Entries readEntries(Console& con, int count) {
   return e;
 }
 
-// Appends the rows, then writes the counts record, also when nothing was saved.
+// Appends the rows, then writes the counts record, also when nothing was
+// saved. The counts are the commit: they go last, under the journal.
 void saveEntries(Context& ctx, CatalogueKind kind, const KindTexts& texts, const Entries& e) {
   DataFiles& files = ctx.files;
   ctx.con.locate(22, 1);
@@ -87,7 +89,7 @@ void saveEntries(Context& ctx, CatalogueKind kind, const KindTexts& texts, const
     record.set(ClassRecord::name, e.names[static_cast<std::size_t>(i)]);
     files.writeRecord(channel, count);
   }
-  files.writeRecord(kCountsChannel, 1);
+  rewriteRecord(files, kCountsChannel, 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "recipes/show_recipe.h"
 #include "shell/context.h"
 #include "store/ingredients.h"
+#include "store/journal.h"
 #include "store/records.h"
 
 namespace kitchora {
@@ -35,11 +36,15 @@ void mergeSlots(Slots& answers, const Slots& stored) {
 }
 
 // The answers over the stored recipe: an empty text or a 0 keeps the stored
-// value. The ingredient record goes first, then the header, each flushed, so
-// that each record on disk is wholly old or wholly new.
+// value. The ingredient record goes first, then the header, each flushed.
+// Both are rewritten under the rollback journal, so that a correction cut
+// short between or inside the two writes is undone at the next start instead
+// of leaving new lines under an old header.
 void saveCorrection(Context& ctx, int recipeNo) {
   DataFiles& files = ctx.files;
   RecipeLists& lists = ctx.lists;
+  const RecordRef rewritten[] = {{kIngredientChannel, recipeNo}, {kRecipeChannel, recipeNo}};
+  beginRewrite(files, rewritten);
 
   mergeSlots(lists.answerQty, lists.storedQty);
   mergeSlots(lists.answerMeas, lists.storedMeas);
@@ -64,6 +69,7 @@ void saveCorrection(Context& ctx, int recipeNo) {
     if (!answer.empty()) recipe.set(RecipeRecord::instruction(line), answer);
   }
   files.writeRecord(kRecipeChannel, recipeNo);
+  commitRewrite(files);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "shell/context.h"
 #include "store/catalogue_lookup.h"
 #include "store/ingredients.h"
+#include "store/journal.h"
 #include "store/records.h"
 
 namespace kitchora {
@@ -192,7 +193,7 @@ class RecipeEntry {
 
   // The ingredient lines first and the count last, each flushed: a save cut
   // short leaves no counted recipe without its lines, only records past the
-  // count.
+  // count. The count goes under the journal, so that it is never torn.
   void save() {
     DataFiles& files = ctx_.files;
     const int n = lists_.newRecipeNo;
@@ -216,7 +217,7 @@ class RecipeEntry {
     files.writeRecord(kRecipeChannel, n);
 
     files.image(kCountsChannel).set(CountsRecord::recipeCount, countText(n));
-    files.writeRecord(kCountsChannel, 1);
+    rewriteRecord(files, kCountsChannel, 1);
     files.recipeCount = n;
   }
 

@@ -48,12 +48,23 @@ void FaultyFileSystem::failFrom(std::uint64_t k, int error) {
   error_ = error;
 }
 
+void FaultyFileSystem::crashAfter(std::uint64_t k) {
+  crashArmed_ = true;
+  crashAfter_ = k;
+}
+
 void FaultyFileSystem::heal() {
   failAt_ = 0;
   failOn_ = false;
+  crashArmed_ = false;
+  crashed_ = false;
 }
 
 void FaultyFileSystem::count(Op op, const std::string& name) {
+  if (crashed_ || (crashArmed_ && log_.size() >= crashAfter_)) {
+    crashed_ = true;
+    throw SimulatedCrash();
+  }
   log_.push_back(op);
   const std::uint64_t k = log_.size();
   if (failAt_ == 0) return;

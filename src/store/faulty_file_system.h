@@ -8,6 +8,9 @@
 // opened through it. Not counted, and never failed: listNames, readAt, size
 // and describe. A failed operation is counted too, and does not reach the
 // wrapped file system.
+//
+// It can also stand for a power cut: after operation k nothing more reaches
+// the disk, and the program is stopped where it stands by SimulatedCrash.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +19,10 @@
 #include "store/file_system.h"
 
 namespace kitchora {
+
+// The power went. Not a std::exception, so that no handler in the program
+// can take it for a failure it reports and goes on from.
+struct SimulatedCrash {};
 
 class FaultyFileSystem : public FileSystem {
  public:
@@ -28,8 +35,12 @@ class FaultyFileSystem : public FileSystem {
   void failOnce(std::uint64_t k, int error);
   // Operation k and every one after it fail with `error`.
   void failFrom(std::uint64_t k, int error);
+  // Operations 1 to k go through; the next one, and any after it, throws
+  // SimulatedCrash without being counted or reaching the wrapped one.
+  void crashAfter(std::uint64_t k);
   // No more failures; the count goes on.
   void heal();
+  bool crashed() const { return crashed_; }
 
   // Operations counted so far, and what each of them was.
   std::uint64_t operations() const { return log_.size(); }
@@ -55,6 +66,9 @@ class FaultyFileSystem : public FileSystem {
   bool failOn_ = false;        // every operation from failAt_ on
   int error_ = 0;
   int failures_ = 0;
+  bool crashArmed_ = false;
+  std::uint64_t crashAfter_ = 0;
+  bool crashed_ = false;
 };
 
 }  // namespace kitchora

@@ -106,6 +106,13 @@ void beginRewrite(DataFiles& files, std::span<const RecordRef> records) {
 
 void commitRewrite(DataFiles& files) { files.fileSystem().removeMatching(kJournalName); }
 
+void rewriteRecord(DataFiles& files, int channel, int recordNo) {
+  const RecordRef record[] = {{channel, recordNo}};
+  beginRewrite(files, record);
+  files.writeRecord(channel, recordNo);
+  commitRewrite(files);
+}
+
 Recovery recoverJournal(FileSystem& fs) {
   std::optional<std::string> name = fs.resolve(kJournalName);
   if (!name) return Recovery::none;

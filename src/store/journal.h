@@ -27,6 +27,11 @@ void beginRewrite(DataFiles& files, std::span<const RecordRef> records);
 // The rewritten records are on disk: the journal goes.
 void commitRewrite(DataFiles& files);
 
+// Writes the channel's image as record n under the journal. For the counts
+// record, the commit of every save that appends: a torn write of it could
+// read as neither count (" 9 " to " 10" cut after two bytes reads 1).
+void rewriteRecord(DataFiles& files, int channel, int recordNo);
+
 enum class Recovery { none, rolledBack, discarded };
 
 // At start-up, before anything else touches the data files.

@@ -6,6 +6,16 @@ namespace kitchora {
 
 namespace {
 
+void apply(std::string& data, const MemoryFileSystem::Change& change, std::size_t length) {
+  if (change.truncation) {
+    data.resize(change.offset, '\0');
+    return;
+  }
+  length = std::min(length, change.bytes.size());
+  if (data.size() < change.offset + length) data.resize(change.offset + length, '\0');
+  std::copy_n(change.bytes.begin(), length, data.begin() + static_cast<std::ptrdiff_t>(change.offset));
+}
+
 // An open file shares its node with the folder; a removed file stays readable
 // and writable through handles opened before, as on a POSIX disk.
 class MemoryFile : public File {
@@ -21,16 +31,22 @@ class MemoryFile : public File {
   }
 
   void writeAt(std::uint64_t offset, std::string_view bytes) override {
-    std::string& data = node_->data;
-    if (data.size() < offset + bytes.size()) data.resize(offset + bytes.size(), '\0');
-    std::copy(bytes.begin(), bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(offset));
+    change({offset, std::string(bytes), false});
   }
 
   std::uint64_t size() override { return node_->data.size(); }
-  void truncate(std::uint64_t size) override { node_->data.resize(size, '\0'); }
-  void sync() override { node_->durable = node_->data; }
+  void truncate(std::uint64_t size) override { change({size, {}, true}); }
+  void sync() override {
+    node_->durable = node_->data;
+    node_->unflushed.clear();
+  }
 
  private:
+  void change(MemoryFileSystem::Change c) {
+    apply(node_->data, c, c.bytes.size());
+    node_->unflushed.push_back(std::move(c));
+  }
+
   std::shared_ptr<MemoryFileSystem::Node> node_;
 };
 
@@ -51,8 +67,12 @@ std::unique_ptr<File> MemoryFileSystem::openExisting(const std::string& name) {
 std::unique_ptr<File> MemoryFileSystem::create(const std::string& name) {
   std::shared_ptr<Node>& node = files_[name];
   // Truncating keeps the node, so that handles already open see it empty.
-  if (node) node->data.clear();
-  else node = std::make_shared<Node>();
+  if (node) {
+    node->data.clear();
+    node->unflushed.push_back({0, {}, true});
+  } else {
+    node = std::make_shared<Node>();
+  }
   return std::make_unique<MemoryFile>(node);
 }
 
@@ -70,6 +90,7 @@ void MemoryFileSystem::setContents(const std::string& name, std::string bytes) {
   if (!node) node = std::make_shared<Node>();
   node->data = std::move(bytes);
   node->durable = node->data;
+  node->unflushed.clear();
 }
 
 std::string MemoryFileSystem::durableContents(const std::string& name) const {
@@ -78,7 +99,45 @@ std::string MemoryFileSystem::durableContents(const std::string& name) const {
 }
 
 void MemoryFileSystem::dropUnflushed() {
-  for (auto& [name, node] : files_) node->data = node->durable;
+  for (auto& [name, node] : files_) {
+    node->data = node->durable;
+    node->unflushed.clear();
+  }
+}
+
+std::size_t MemoryFileSystem::unflushedChanges(const std::string& name) const {
+  auto it = files_.find(name);
+  return it == files_.end() ? 0 : it->second->unflushed.size();
+}
+
+std::size_t MemoryFileSystem::unflushedLength(const std::string& name, std::size_t change) const {
+  auto it = files_.find(name);
+  if (it == files_.end() || change >= it->second->unflushed.size()) return 0;
+  return it->second->unflushed[change].bytes.size();
+}
+
+std::string MemoryFileSystem::crashedContents(const std::string& name, std::size_t kept,
+                                              std::size_t tornBytes) const {
+  auto it = files_.find(name);
+  if (it == files_.end()) return {};
+  const Node& node = *it->second;
+  std::string data = node.durable;
+  kept = std::min(kept, node.unflushed.size());
+  for (std::size_t i = 0; i < kept; ++i) apply(data, node.unflushed[i], node.unflushed[i].bytes.size());
+  if (kept < node.unflushed.size() && tornBytes > 0 && !node.unflushed[kept].truncation) {
+    apply(data, node.unflushed[kept], tornBytes);
+  }
+  return data;
+}
+
+void MemoryFileSystem::tearUnflushed(const std::string& name, std::size_t kept,
+                                     std::size_t tornBytes) {
+  auto it = files_.find(name);
+  if (it == files_.end()) return;
+  std::string data = crashedContents(name, kept, tornBytes);
+  it->second->data = data;
+  it->second->durable = std::move(data);
+  it->second->unflushed.clear();
 }
 
 }  // namespace kitchora

@@ -3,9 +3,11 @@
 // been flushed apart from what has only been written, so that a test can
 // crash it: drop the unflushed writes, or keep a torn part of them. Names
 // need no flush: a created or removed name lasts at once.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "store/file_system.h"
 
@@ -29,9 +31,27 @@ class MemoryFileSystem : public FileSystem {
   // Turns every file back into its flushed contents.
   void dropUnflushed();
 
+  // A power cut that keeps only part of what was not flushed: the first
+  // `kept` of the file's unflushed changes (writes and truncations, in the
+  // order made), then the first `tornBytes` bytes of the write after them.
+  // How many changes a file has in hand, and the length of one (0 for a
+  // truncation), say what can be kept.
+  std::size_t unflushedChanges(const std::string& name) const;
+  std::size_t unflushedLength(const std::string& name, std::size_t change) const;
+  std::string crashedContents(const std::string& name, std::size_t kept,
+                              std::size_t tornBytes = 0) const;
+  // The file becomes what crashedContents says, and all of it counts as flushed.
+  void tearUnflushed(const std::string& name, std::size_t kept, std::size_t tornBytes = 0);
+
+  struct Change {
+    std::uint64_t offset;  // where a write lands, or the new size of a truncation
+    std::string bytes;     // what a write put there
+    bool truncation;
+  };
   struct Node {
     std::string data;     // as written
     std::string durable;  // as of the last sync
+    std::vector<Change> unflushed;  // since the last sync; data is durable with these
   };
 
  private:

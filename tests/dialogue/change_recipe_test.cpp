@@ -8,6 +8,7 @@
 #include "recipes/enter_recipe.h"
 #include "recipes/recipes.h"
 #include "recipes/show_recipe.h"
+#include "store/journal.h"
 #include "support/recipes_fixture.h"
 
 namespace kitchora {
@@ -86,7 +87,9 @@ TEST_F(ChangeTest, KeepingEveryFieldWritesTheRecipeBackByteForByte) {
   }
 }
 
-TEST_F(ChangeTest, BothRecordsAndNothingElseAreWritten) {
+// The journal of the old images first, then both records, then the
+// journal's removal (the commit).
+TEST_F(ChangeTest, BothRecordsAreRewrittenUnderTheJournal) {
   testkit::FaultyStore store(*this);
   const auto start = store.faulty.operations();
   keys.type("1\rY" + kKeepHeader + kEndBoth + kLeave);
@@ -94,19 +97,28 @@ TEST_F(ChangeTest, BothRecordsAndNothingElseAreWritten) {
   using Op = FaultyFileSystem::Op;
   const std::vector<Op> ops(store.faulty.log().begin() + static_cast<std::ptrdiff_t>(start),
                             store.faulty.log().end());
-  EXPECT_EQ(ops, (std::vector<Op>{Op::writeAt, Op::sync, Op::writeAt, Op::sync}));
+  EXPECT_EQ(ops, (std::vector<Op>{Op::create, Op::syncFolder, Op::writeAt, Op::sync,
+                                  Op::syncFolder,                  // the journal
+                                  Op::writeAt, Op::sync,           // the ingredient record
+                                  Op::writeAt, Op::sync,           // the header
+                                  Op::remove, Op::syncFolder}));   // the commit
+  EXPECT_FALSE(fs.exists("RECIPE.JNL"));
 }
 
-// The ingredient record first, then the header, each flushed: a correction
-// cut short leaves each record wholly old or wholly new.
-TEST_F(ChangeTest, ACutShortCorrectionLeavesEachRecordOldOrNew) {
+// The ingredient record first, then the header, each flushed; a correction
+// cut short leaves the journal, and the start-up recovery puts the recipe
+// back as it was. Only a failure after the commit leaves the new recipe.
+TEST_F(ChangeTest, ACutShortCorrectionIsRolledBackAtTheNextStart) {
   struct Cut {
     int op;
-    std::vector<std::string> changed;
+    std::vector<std::string> changed;  // before the recovery
+    bool journalLeft;
   };
   const std::string typed = "1\rY" + std::string("Pea broth\r") + "\r\r\r" + "3\r\r\r" + kEndBoth;
-  for (const Cut& cut : {Cut{1, {}}, Cut{2, {"RECIP1.DAT"}}, Cut{3, {"RECIP1.DAT"}},
-                         Cut{4, {"RECIP1.DAT", "RECIPE.DAT"}}}) {
+  for (const Cut& cut : {Cut{1, {}, false}, Cut{4, {}, true}, Cut{6, {}, true},
+                         Cut{7, {"RECIP1.DAT"}, true}, Cut{9, {"RECIP1.DAT", "RECIPE.DAT"}, true},
+                         Cut{10, {"RECIP1.DAT", "RECIPE.DAT"}, true},
+                         Cut{11, {"RECIP1.DAT", "RECIPE.DAT"}, false}}) {
     SCOPED_TRACE("operation " + std::to_string(cut.op));
     testkit::FaultyStore store(*this);
     store.faulty.failOnce(store.faulty.operations() + static_cast<std::uint64_t>(cut.op), ENOSPC);
@@ -119,10 +131,17 @@ TEST_F(ChangeTest, ACutShortCorrectionLeavesEachRecordOldOrNew) {
       if (file(name) != before[name]) changed.push_back(name);
     }
     EXPECT_EQ(changed, cut.changed);
-    // Each record is whole: the new quantity with the new header, or old.
-    fs.dropUnflushed();
-    EXPECT_TRUE(lines(1) == linesBefore(1) || lines(1).substr(0, 2) == "3~");
-    EXPECT_TRUE(header(1) == headerBefore(1) || header(1).substr(0, 9) == "Pea broth");
+    EXPECT_EQ(fs.exists("RECIPE.JNL"), cut.journalLeft);
+
+    recoverJournal(fs);
+    EXPECT_FALSE(fs.exists("RECIPE.JNL"));
+    if (cut.op < 11) {
+      EXPECT_EQ(file("RECIP1.DAT"), before["RECIP1.DAT"]);
+      EXPECT_EQ(file("RECIPE.DAT"), before["RECIPE.DAT"]);
+    } else {
+      EXPECT_EQ(lines(1).substr(0, 2), "3~");
+      EXPECT_EQ(header(1).substr(0, 9), "Pea broth");
+    }
     // Back to the files as they were for the next cut.
     for (auto& [name, bytes] : before) fs.setContents(name, bytes);
   }

@@ -9,6 +9,7 @@
 #include "console/frames.h"
 #include "recipes/enter_recipe.h"
 #include "recipes/recipes.h"
+#include "store/journal.h"
 #include "support/recipes_fixture.h"
 
 namespace kitchora {
@@ -387,18 +388,19 @@ TEST_F(NewRecipeTest, TheLastFreeNumberIsTakenThenTheFileIsFull) {
 }
 
 // The ingredient record goes first, the recipe second, the count last, each
-// flushed: a save cut short anywhere leaves the count as it was.
+// flushed, the count under the journal: a save cut short anywhere before the
+// commit leaves the count as it was once the next start has run.
 TEST(NewRecipeSaving, ACutShortSaveLeavesTheCountedRecipesAsTheyWere) {
   struct Cut {
     int op;  // counted from the first operation of the save
     std::vector<std::string> changed;
+    int countAfterRestart;
   };
-  const Cut cuts[] = {{1, {}},
-                      {2, {"RECIP1.DAT"}},
-                      {3, {"RECIP1.DAT"}},
-                      {4, {"RECIP1.DAT", "RECIPE.DAT"}},
-                      {5, {"RECIP1.DAT", "RECIPE.DAT"}},
-                      {6, {"RECIP1.DAT", "RECIPE.DAT", "RECIPE.CNT"}}};
+  const std::vector<std::string> both = {"RECIP1.DAT", "RECIPE.DAT"};
+  const std::vector<std::string> all = {"RECIP1.DAT", "RECIPE.DAT", "RECIPE.CNT"};
+  const Cut cuts[] = {{1, {}, 1},     {2, {"RECIP1.DAT"}, 1}, {3, {"RECIP1.DAT"}, 1},
+                      {4, both, 1},   {5, both, 1},           {10, both, 1},
+                      {11, all, 1},   {12, all, 1},           {13, all, 2}};
   for (const Cut& cut : cuts) {
     SCOPED_TRACE("operation " + std::to_string(cut.op));
     testkit::DialogueRig rig;
@@ -420,18 +422,20 @@ TEST(NewRecipeSaving, ACutShortSaveLeavesTheCountedRecipesAsTheyWere) {
     }
     EXPECT_EQ(changed, cut.changed);
 
-    // After a power cut only what was flushed remains: one recipe counted,
-    // its records as they were.
+    // After a power cut only what was flushed remains, and the start rolls
+    // back a count the journal still guards: the records counted are as
+    // they were.
     rig.fs.dropUnflushed();
+    recoverJournal(rig.fs);
     DataFiles after(rig.fs);
     after.openDataFiles();
-    EXPECT_EQ(after.recipeCount, 1);
+    EXPECT_EQ(after.recipeCount, cut.countAfterRestart);
     EXPECT_EQ(rig.file("RECIPE.DAT").substr(0, 417), before["RECIPE.DAT"].substr(0, 417));
     EXPECT_EQ(rig.file("RECIP1.DAT").substr(0, 600), before["RECIP1.DAT"].substr(0, 600));
   }
 }
 
-TEST(NewRecipeSaving, AWholeSaveIsThreeFlushedWrites) {
+TEST(NewRecipeSaving, AWholeSaveIsThreeFlushedWritesTheCountUnderTheJournal) {
   testkit::DialogueRig rig;
   rig.addCatalogue(CatalogueKind::classes, {{"2", "Desserts"}});
   rig.addCatalogue(CatalogueKind::subClasses, {{"1", "Main"}});
@@ -442,8 +446,13 @@ TEST(NewRecipeSaving, AWholeSaveIsThreeFlushedWrites) {
   using Op = FaultyFileSystem::Op;
   const std::vector<Op> ops(store.faulty.log().begin() + static_cast<std::ptrdiff_t>(start),
                             store.faulty.log().end());
-  EXPECT_EQ(ops, (std::vector<Op>{Op::writeAt, Op::sync, Op::writeAt, Op::sync, Op::writeAt, Op::sync}));
+  EXPECT_EQ(ops, (std::vector<Op>{Op::writeAt, Op::sync, Op::writeAt, Op::sync,   // the records
+                                  Op::create, Op::syncFolder, Op::writeAt, Op::sync,
+                                  Op::syncFolder,                                // the journal
+                                  Op::writeAt, Op::sync,                         // the count
+                                  Op::remove, Op::syncFolder}));                 // the commit
   EXPECT_EQ(rig.file("RECIPE.CNT").substr(0, 3), " 1 ");
+  EXPECT_FALSE(rig.fs.exists("RECIPE.JNL"));
 }
 
 }  // namespace

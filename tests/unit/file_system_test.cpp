@@ -104,6 +104,47 @@ TEST(MemoryFolder, OpenHandlesFollowTruncateAndRemove) {
   EXPECT_EQ(fs.openExisting("A"), nullptr);
 }
 
+// A power cut that keeps part of the unflushed changes of one file: the
+// first `kept` whole, then a torn prefix of the next; a truncation is kept or
+// not, never torn.
+TEST(MemoryFolder, TearsTheUnflushedChangesOfOneFile) {
+  MemoryFileSystem fs;
+  fs.setContents("A", "0123456789");
+  std::unique_ptr<File> file = fs.openExisting("A");
+  file->writeAt(2, "ab");
+  file->truncate(6);
+  file->writeAt(8, "WXYZ");
+  EXPECT_EQ(fs.unflushedChanges("A"), 3u);
+  EXPECT_EQ(fs.unflushedLength("A", 0), 2u);
+  EXPECT_EQ(fs.unflushedLength("A", 1), 0u);
+  struct Case {
+    std::size_t kept, torn;
+    std::string want;
+  } cases[] = {
+      {0, 0, "0123456789"}, {0, 1, "01a3456789"}, {1, 0, "01ab456789"}, {1, 5, "01ab456789"},
+      {2, 0, "01ab45"},     {2, 3, "01ab45" + std::string(2, '\0') + "WXY"},
+      {3, 0, "01ab45" + std::string(2, '\0') + "WXYZ"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fs.crashedContents("A", c.kept, c.torn), c.want) << c.kept << " " << c.torn;
+  }
+  EXPECT_EQ(fs.contents("A"), cases[6].want);  // the live contents stay
+
+  fs.tearUnflushed("A", 0, 1);
+  EXPECT_EQ(fs.contents("A"), "01a3456789");
+  EXPECT_EQ(fs.durableContents("A"), "01a3456789");
+  EXPECT_EQ(fs.unflushedChanges("A"), 0u);
+
+  // A sync makes everything durable; a re-created file's emptying is a change.
+  file->writeAt(0, "z");
+  file->sync();
+  EXPECT_EQ(fs.unflushedChanges("A"), 0u);
+  fs.create("A");
+  EXPECT_EQ(fs.unflushedChanges("A"), 1u);
+  EXPECT_EQ(fs.crashedContents("A", 0), "z1a3456789");
+  EXPECT_EQ(fs.crashedContents("A", 1), "");
+}
+
 // --- the real folder -------------------------------------------------------
 
 class PosixFolder : public ::testing::Test {
@@ -270,6 +311,25 @@ TEST(FaultyFolder, FailedCreateMakesNoFileAndHealStops) {
   fs.openOrCreate("RECIPE.DAT");
   EXPECT_TRUE(disk.exists("RECIPE.DAT"));
   EXPECT_EQ(fs.failuresThrown(), 1);
+}
+
+// A power cut after operation k: nothing after it reaches the disk, and the
+// program is stopped by something no handler for PlatformFailure takes.
+TEST(FaultyFolder, CrashAfterStopsEverythingThatFollows) {
+  MemoryFileSystem disk;
+  FaultyFileSystem fs(disk);
+  std::unique_ptr<File> file = fs.create("C");  // operation 1
+  fs.crashAfter(2);
+  file->writeAt(0, "kept");
+  EXPECT_THROW(file->sync(), SimulatedCrash);
+  EXPECT_THROW(fs.remove("C"), SimulatedCrash);
+  EXPECT_TRUE(fs.crashed());
+  EXPECT_EQ(fs.operations(), 2u);
+  EXPECT_EQ(disk.contents("C"), "kept");
+  EXPECT_EQ(disk.durableContents("C"), "");
+  fs.heal();
+  file->sync();
+  EXPECT_EQ(disk.durableContents("C"), "kept");
 }
 
 }  // namespace
