@@ -44,7 +44,7 @@ test: setup $(TEST_BUILD)/build.ninja
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
 
 $(FUZZ_BUILD)/build.ninja: CMakeLists.txt | setup
-	@command -v clang++ >/dev/null || { echo "make fuzz needs clang++ (apt-get install clang)"; exit 1; }
+	@bash scripts/setup.sh fuzz
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++ -DKITCHORA_FUZZ=ON
 

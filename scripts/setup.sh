@@ -14,6 +14,12 @@ have_cmd tmux       || need+=(tmux)
 have_cmd python3    || need+=(python3)
 have_pkg libgtest-dev     || need+=(libgtest-dev)
 have_pkg libncurses-dev   || need+=(libncurses-dev)
+# `setup.sh fuzz`: the libFuzzer build also needs clang and its runtime.
+if [ "${1:-}" = fuzz ]; then
+  have_cmd clang++ || need+=(clang)
+  ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
+    need+=(libclang-rt-dev)
+fi
 
 if [ ${#need[@]} -eq 0 ]; then
   exit 0
