@@ -52,7 +52,7 @@ fuzz: setup $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash fuzz/run_fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 bench: setup
-	@bash bench/setup.sh
+	@bash scripts/setup.sh bench
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKITCHORA_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS) --target kitchora kitchora_micro
 	python3 bench/bench.py $(BUILD)/kitchora --micro $(BUILD)/kitchora_micro \

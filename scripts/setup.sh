@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need, where it is missing (Debian, as root).
+# Installs what the build and the tests need, where it is missing (Debian, as
+# root); `setup.sh fuzz` and `setup.sh bench` add what those need.
 set -euo pipefail
 
 need=()
@@ -14,12 +15,17 @@ have_cmd tmux       || need+=(tmux)
 have_cmd python3    || need+=(python3)
 have_pkg libgtest-dev     || need+=(libgtest-dev)
 have_pkg libncurses-dev   || need+=(libncurses-dev)
-# `setup.sh fuzz`: the libFuzzer build also needs clang and its runtime.
-if [ "${1:-}" = fuzz ]; then
-  have_cmd clang++ || need+=(clang)
-  ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
-    need+=(libclang-rt-dev)
-fi
+case "${1:-}" in
+  fuzz)  # the libFuzzer build: clang and its runtime
+    have_cmd clang++ || need+=(clang)
+    ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
+      need+=(libclang-rt-dev)
+    ;;
+  bench)  # the benchmark: its peer (Debian's dialog) and Google Benchmark
+    have_cmd dialog || need+=(dialog)
+    have_pkg libbenchmark-dev || need+=(libbenchmark-dev)
+    ;;
+esac
 
 if [ ${#need[@]} -eq 0 ]; then
   exit 0
