@@ -162,22 +162,11 @@ TEST_P(CrashPoints, CutShortAtEveryOperationTheStoreIsOldOrNew) {
   const SaveCase& c = GetParam();
   {
     const Folder base = testkit::seededFolder(c);
-    {
-      MemoryFileSystem disk;
-      testkit::load(disk, base);
-      oldState = testkit::readState(disk);
-    }
-    std::uint64_t operations = 0;
-    {
-      MemoryFileSystem disk;
-      testkit::load(disk, base);
-      FaultyFileSystem faulty(disk);
-      Session s(faulty);
-      const std::uint64_t start = faulty.operations();
-      ASSERT_TRUE(testkit::runSave(c, s));
-      operations = faulty.operations() - start;
-      newState = testkit::restart(disk);
-    }
+    const testkit::CleanSave clean = testkit::cleanSave(c, base);
+    ASSERT_TRUE(clean.ranToItsEnd);
+    oldState = clean.before;
+    newState = clean.after;
+    const std::uint64_t operations = clean.ops.size();
     ASSERT_NE(oldState, newState);
 
     int outcomes[2] = {0, 0};  // starts that found the old store, the new one

@@ -81,22 +81,11 @@ class IoErrors : public ::testing::TestWithParam<SaveCase> {
 TEST_P(IoErrors, AFailingDiskNeverCorruptsTheStoreAndIsAlwaysReported) {
   const SaveCase& c = GetParam();
   const Folder base = testkit::seededFolder(c);
-  {
-    MemoryFileSystem disk;
-    testkit::load(disk, base);
-    oldState = testkit::readState(disk);
-  }
-  std::vector<FaultyFileSystem::Op> ops;
-  {
-    MemoryFileSystem disk;
-    testkit::load(disk, base);
-    FaultyFileSystem faulty(disk);
-    Session s(faulty);
-    const auto start = static_cast<std::ptrdiff_t>(faulty.operations());
-    ASSERT_TRUE(testkit::runSave(c, s));
-    ops.assign(faulty.log().begin() + start, faulty.log().end());
-    newState = testkit::restart(disk);
-  }
+  const testkit::CleanSave clean = testkit::cleanSave(c, base);
+  ASSERT_TRUE(clean.ranToItsEnd);
+  oldState = clean.before;
+  newState = clean.after;
+  const std::vector<FaultyFileSystem::Op>& ops = clean.ops;
   // Operations from 1; a failure after the last write may leave the new store.
   std::size_t lastWrite = 0;
   for (std::size_t i = 0; i < ops.size(); ++i) {

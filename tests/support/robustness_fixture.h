@@ -11,6 +11,7 @@
 
 #include "catalogue/catalogue.h"
 #include "recipes/recipes.h"
+#include "store/faulty_file_system.h"
 #include "store/file_system.h"
 #include "store/journal.h"
 #include "support/headless.h"
@@ -189,6 +190,34 @@ inline bool runSave(const SaveCase& c, Session& s) {
   s.rig.keys.type(c.keys);
   c.run(s.ctx);
   return s.rig.keys.pending() == 0;
+}
+
+// The save made once on a sound disk from `base`: the store before and after
+// it, and the file operations the save itself made.
+struct CleanSave {
+  StoreState before, after;
+  std::vector<FaultyFileSystem::Op> ops;
+  bool ranToItsEnd = false;
+};
+
+inline CleanSave cleanSave(const SaveCase& c, const Folder& base) {
+  CleanSave out;
+  {
+    MemoryFileSystem disk;
+    load(disk, base);
+    out.before = readState(disk);
+  }
+  MemoryFileSystem disk;
+  load(disk, base);
+  FaultyFileSystem faulty(disk);
+  {
+    Session s(faulty);
+    const auto start = static_cast<std::ptrdiff_t>(faulty.operations());
+    out.ranToItsEnd = runSave(c, s);
+    out.ops.assign(faulty.log().begin() + start, faulty.log().end());
+  }
+  out.after = restart(disk);
+  return out;
 }
 
 }  // namespace kitchora::testkit
