@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/command.h"
 #include "console/console.h"
 #include "console/failure.h"
 #include "console/printer_destinations.h"
@@ -44,8 +45,6 @@ void useUtf8() {
   }
 }
 
-constexpr const char* kLockName = "KITCHORA.LCK";
-
 // Another copy of the program works on the same data folder.
 class FolderInUse : public std::runtime_error {
  public:
@@ -57,7 +56,7 @@ int session(const Options& options, SignalGuard& signals) {
   PosixFileSystem folder(options.dataFolder);
   // One copy at a time: held until the process ends, however it ends.
   long holder = 0;
-  std::unique_ptr<FolderLock> lock = folder.tryLock(kLockName, holder);
+  std::unique_ptr<FolderLock> lock = folder.tryLock(kFolderLockName, holder);
   if (!lock) {
     throw FolderInUse("the data files in " + folder.folder() + " are in use by another copy (pid " +
                       std::to_string(holder) + ")");
@@ -97,16 +96,23 @@ int session(const Options& options, SignalGuard& signals) {
 }  // namespace
 
 int runProgram(int argc, char** argv) {
-  Options options;
+  CommandLine commandLine;
   try {
-    options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    commandLine = splitCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const OptionError& e) {
     complain(e.what());
     return 2;
   }
+  const Options& options = commandLine.options;
   if (options.help) {
-    std::cout << usageText();
+    std::cout << usageText() << commandsOverview();
     return 0;
+  }
+  if (!commandLine.command.empty() && !options.version) {
+    PosixFileSystem folder(options.dataFolder);
+    CommandEnv env{options, folder, std::cin, std::cout, std::cerr,
+                   static_cast<bool>(isatty(STDERR_FILENO))};
+    return runCommand(env, commandLine.command, commandLine.commandArgs);
   }
   if (options.version) {
     std::cout << versionText();

@@ -20,37 +20,64 @@ bool takeValue(const std::vector<std::string>& args, std::size_t& i, const std::
   return true;
 }
 
+// A global option with a value, wherever it stands; false when `arg` is none.
+bool takeGlobal(const std::vector<std::string>& args, std::size_t& i, Options& o) {
+  std::string value;
+  if (takeValue(args, i, "--data", value)) {
+    o.dataFolder = value;
+    return true;
+  }
+  if (takeValue(args, i, "--printer", value)) {
+    if (value == "|") throw OptionError("option '--printer' needs a command after '|'");
+    if (value.back() == '/') throw OptionError("option '--printer' needs a file, not a folder");
+    o.printer = value;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-Options parseOptions(const std::vector<std::string>& args) {
-  Options o;
+CommandLine splitCommandLine(const std::vector<std::string>& args) {
+  CommandLine cl;
+  Options& o = cl.options;
+  bool rest = false;  // behind "--": the command's words, whatever they look like
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    std::string value;
-    if (arg == "--help" || arg == "-h") {
+    if (rest) {
+      cl.commandArgs.push_back(arg);
+    } else if (arg == "--" && !cl.command.empty()) {
+      rest = true;
+      cl.commandArgs.push_back(arg);
+    } else if (takeGlobal(args, i, o)) {
+    } else if (!cl.command.empty()) {
+      cl.commandArgs.push_back(arg);
+    } else if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--version") {
       o.version = true;
-    } else if (takeValue(args, i, "--data", value)) {
-      o.dataFolder = value;
-    } else if (takeValue(args, i, "--printer", value)) {
-      if (value == "|") throw OptionError("option '--printer' needs a command after '|'");
-      if (value.back() == '/') throw OptionError("option '--printer' needs a file, not a folder");
-      o.printer = value;
     } else if (!arg.empty() && arg[0] == '-') {
       throw OptionError("unknown option '" + arg + "' (try --help)");
     } else {
-      throw OptionError("unexpected argument '" + arg + "' (try --help)");
+      cl.command = arg;
     }
   }
-  return o;
+  return cl;
+}
+
+Options parseOptions(const std::vector<std::string>& args) {
+  CommandLine cl = splitCommandLine(args);
+  if (!cl.command.empty()) throw OptionError("unexpected argument '" + cl.command + "' (try --help)");
+  return cl.options;
 }
 
 std::string usageText() {
   return "Usage: kitchora [--data DIR] [--printer FILE | --printer '|COMMAND']\n"
+         "       kitchora COMMAND [OPTIONS] [ARGUMENTS]   (kitchora COMMAND --help)\n"
          "\n"
          "Kitchora, a Kitchen Management Tool: recipes, meals and lists, kept in\n"
          "five data files (RECIPE.DAT, RECIPE.CNT, CLASS.DAT, SCLASS.DAT, RECIP1.DAT).\n"
+         "Without a command it starts the full-screen program.\n"
          "\n"
          "  --data DIR          the folder of the data files (default: the current folder)\n"
          "  --printer FILE      append printouts to FILE (default: PRINTER.TXT in the\n"

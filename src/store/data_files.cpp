@@ -109,7 +109,7 @@ void DataFiles::writeRecord(int channel, int n) {
   writeStored(channel, n, state(channel).image.bytes());
 }
 
-void DataFiles::writeStored(int channel, int n, std::string_view bytes) {
+void DataFiles::writeStored(int channel, int n, std::string_view bytes, bool flush) {
   ChannelState& s = state(channel);
   if (!s.file) throw std::logic_error("data channel " + std::to_string(channel) + " is not open");
   if (static_cast<int>(bytes.size()) != s.image.length())
@@ -130,6 +130,12 @@ void DataFiles::writeStored(int channel, int n, std::string_view bytes) {
       s.file->writeAt(size, std::string(roundUpToBlock(size) - size, '\0'));
     }
   }
+  if (flush) s.file->sync();
+}
+
+void DataFiles::flush(int channel) {
+  ChannelState& s = state(channel);
+  if (!s.file) throw std::logic_error("data channel " + std::to_string(channel) + " is not open");
   s.file->sync();
 }
 

@@ -59,8 +59,11 @@ class DataFiles {
 
   // Record n as it stands on disk, and a write of given bytes as record n
   // (flushed, blocks kept whole); neither touches the channel's image.
+  // `flush` false leaves the flush to a later flush(channel), for a writer
+  // that appends many records and makes them last together.
   std::string readStored(int channel, int n);
-  void writeStored(int channel, int n, std::string_view bytes);
+  void writeStored(int channel, int n, std::string_view bytes, bool flush = true);
+  void flush(int channel);
 
   RecordImage& image(int channel) { return channels_.at(channel - 1).image; }
   const RecordImage& image(int channel) const { return channels_.at(channel - 1).image; }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "console/failure.h"
@@ -219,6 +220,22 @@ std::unique_ptr<File> PosixFileSystem::openExisting(const std::string& name) {
   if (fd < 0) {
     if (errno == ENOENT) return nullptr;
     throw PlatformFailure::fromErrno(describe(name), errno);
+  }
+  return std::make_unique<PosixFile>(fd, describe(name));
+}
+
+std::unique_ptr<File> PosixFileSystem::openForReading(const std::string& name) {
+  int fd = ::open(path(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return nullptr;
+    throw PlatformFailure::fromErrno(describe(name), errno);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    throw PlatformFailure(describe(name), S_ISDIR(st.st_mode) ? std::strerror(error)
+                                                              : "not a regular file");
   }
   return std::make_unique<PosixFile>(fd, describe(name));
 }

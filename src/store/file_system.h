@@ -11,6 +11,9 @@
 
 namespace kitchora {
 
+// The lock a running copy holds in its data folder (FileSystem::tryLock).
+inline constexpr const char* kFolderLockName = "KITCHORA.LCK";
+
 class File {
  public:
   virtual ~File() = default;
@@ -39,6 +42,9 @@ class FileSystem {
   virtual std::vector<std::string> listNames() = 0;
   // Opens an existing file by its exact name; nothing when there is none.
   virtual std::unique_ptr<File> openExisting(const std::string& name) = 0;
+  // Opens an existing file by its exact name for reading only (for readers
+  // that may not write, nor need to); nothing when there is none.
+  virtual std::unique_ptr<File> openForReading(const std::string& name) { return openExisting(name); }
   // Creates a file (empty, replacing one of the same exact name) and opens it.
   virtual std::unique_ptr<File> create(const std::string& name) = 0;
   // Removes a file by its exact name; false when there was none.
@@ -74,6 +80,8 @@ class PosixFileSystem : public FileSystem {
 
   std::vector<std::string> listNames() override;
   std::unique_ptr<File> openExisting(const std::string& name) override;
+  // Refuses what is not a regular file, and never waits on a FIFO.
+  std::unique_ptr<File> openForReading(const std::string& name) override;
   std::unique_ptr<File> create(const std::string& name) override;
   bool remove(const std::string& name) override;
   void syncFolder() override;

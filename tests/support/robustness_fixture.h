@@ -11,6 +11,7 @@
 
 #include "catalogue/catalogue.h"
 #include "recipes/recipes.h"
+#include "store/bulk_append.h"
 #include "store/faulty_file_system.h"
 #include "store/file_system.h"
 #include "store/journal.h"
@@ -121,6 +122,25 @@ inline void seedNinetyNineClasses(DialogueRig& rig) {
   rig.addCatalogue(CatalogueKind::classes, entries);
 }
 
+// What an import appends: three recipes, two new classes, one sub-class.
+inline AppendBatch importBatch() {
+  AppendBatch batch;
+  batch.classes = {{"4", "Pies"}, {"5", "Imported"}};
+  batch.subClasses = {{"3", "Imported"}};
+  for (int i = 1; i <= 3; ++i) {
+    RecordImage header(RecipeRecord::length), lines(IngredientRecord::length);
+    header.set(RecipeRecord::name, "Imported pie " + std::to_string(i));
+    header.set(RecipeRecord::classCode, " 4");
+    header.set(RecipeRecord::subClassCode, " 3");
+    header.set(RecipeRecord::servings, " 6");
+    header.set(RecipeRecord::instruction(1), "Bake.");
+    Slots qty{"1", "-"}, meas{"cup", ""}, ingredient{"flour", "salt to taste"};
+    packIngredients(qty, meas, ingredient, lines);
+    batch.recipes.push_back({header.bytes(), lines.bytes()});
+  }
+  return batch;
+}
+
 struct SaveCase {
   std::string name;
   std::function<void(DialogueRig&)> seed;
@@ -148,6 +168,7 @@ inline std::vector<SaveCase> saveCases() {
   auto change = [](Context& ctx) { changeRecipe(ctx); };
   auto classes = [](Context& ctx) { enterCatalogue(ctx, CatalogueKind::classes); };
   auto subClasses = [](Context& ctx) { enterCatalogue(ctx, CatalogueKind::subClasses); };
+  auto importRecipes = [](Context& ctx) { appendBatch(ctx.files, importBatch()); };
   return {
       {"first recipe", seedCatalogue, newRecipe, enterNew},
       {"new recipe", seedRecipes, newRecipe, enterNew},
@@ -159,6 +180,9 @@ inline std::vector<SaveCase> saveCases() {
       {"hundredth class", seedNinetyNineClasses, "100\rPies\r\rE", classes},
       {"classes", seedRecipes, "4\rPies\r\rE", classes},
       {"sub-classes", seedRecipes, "3\rSlow\r4\rCold\r5\rRaw\r\rE", subClasses},
+      {"import", seedRecipes, "", importRecipes},
+      {"import past the tenth recipe", seedNineRecipes, "", importRecipes},
+      {"import, ragged files", seedRaggedRecipes, "", importRecipes},
   };
 }
 

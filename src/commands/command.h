@@ -1,0 +1,64 @@
+#pragma once
+// The commands for scripts: `kitchora COMMAND ...`. Each lives in a file of
+// its own here (export.cpp for `kitchora export`, and so on); the table that
+// names them is commands.cpp. A command reads its options, takes what it
+// needs from the store, and writes data to `out` and messages to `err`.
+//
+// Exit statuses, as grep has them: 0 when the command did its work (found
+// something), 1 when nothing was found, a number is not on file or the
+// platform failed, 2 for a command line it cannot use.
+#include <iosfwd>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/options.h"
+
+namespace kitchora {
+
+class FileSystem;
+
+inline constexpr int kStatusDone = 0;
+inline constexpr int kStatusNotFound = 1;
+inline constexpr int kStatusUsage = 2;
+
+// What a command works with; nothing else reaches it.
+struct CommandEnv {
+  const Options& options;  // the global ones: --data, --printer
+  FileSystem& folder;      // the data folder
+  std::istream& in;        // for `-` as a file name
+  std::ostream& out;       // data
+  std::ostream& err;       // messages
+  bool errIsTerminal = false;  // progress lines go only to a terminal
+};
+
+// A command line the command cannot use; what() is the one-line reason.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Command {
+  std::string_view name;
+  std::string_view summary;  // one line, for `kitchora --help`
+  std::string_view help;     // the whole of `kitchora NAME --help`
+  int (*run)(CommandEnv& env, const std::vector<std::string>& args);
+};
+
+std::span<const Command> commands();
+
+// The commands with their summaries, for `kitchora --help`.
+std::string commandsOverview();
+
+// Runs `name` with its arguments: --help, usage errors and platform
+// failures handled here, each message one line on `env.err` behind
+// "kitchora NAME: ". Returns the exit status.
+int runCommand(CommandEnv& env, const std::string& name, const std::vector<std::string>& args);
+
+// The commands, one per file.
+int exportCommand(CommandEnv& env, const std::vector<std::string>& args);
+int importCommand(CommandEnv& env, const std::vector<std::string>& args);
+
+}  // namespace kitchora

@@ -1,0 +1,77 @@
+// kitchora export: recipes out as MealMaster text or schema.org JSON-LD.
+#include <memory>
+#include <ostream>
+
+#include "commands/arguments.h"
+#include "commands/command.h"
+#include "commands/recipe_files.h"
+#include "interchange/fit.h"
+#include "interchange/mealmaster.h"
+#include "interchange/schema_org.h"
+#include "interchange/text_encoding.h"
+#include "store/file_system.h"
+
+namespace kitchora {
+
+namespace {
+
+// FILE replaced by `text`, reached as printer files are: through the folder
+// it names.
+void writeOutputFile(const std::string& path, const std::string& text) {
+  auto slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) throw UsageError("--output needs a file, not a folder");
+  PosixFileSystem files(folder);
+  std::unique_ptr<File> file = files.create(name);
+  file->writeAt(0, text);
+  file->sync();
+}
+
+}  // namespace
+
+int exportCommand(CommandEnv& env, const std::vector<std::string>& args) {
+  ParsedArguments a = parseArguments(args, {}, {"--format", "--encoding", "--output"});
+  const std::string format = a.value("--format").value_or("mmf");
+  const std::string encoding = a.value("--encoding").value_or("utf-8");
+  if (format != "mmf" && format != "json") {
+    throw UsageError("--format is mmf or json, not '" + format + "'");
+  }
+  if (encoding != "utf-8" && encoding != "cp437") {
+    throw UsageError("--encoding is utf-8 or cp437, not '" + encoding + "'");
+  }
+  if (encoding == "cp437" && format == "json") throw UsageError("JSON is always UTF-8");
+  std::vector<int> numbers;
+  for (const std::string& word : a.words) {
+    numbers.push_back(wholeNumberArgument(word, "recipe number", 1, kMaxEntries));
+  }
+
+  RecipeFiles store(env.folder);
+  if (numbers.empty()) {
+    for (int n = 1; n <= store.recipeCount(); ++n) numbers.push_back(n);
+  }
+  for (int n : numbers) {
+    if (n > store.recipeCount()) {
+      env.err << "kitchora export: recipe " << n << " is not on file (" << store.recipeCount()
+              << " recipes)" << std::endl;
+      return kStatusNotFound;
+    }
+  }
+  std::vector<interchange::PlainRecipe> recipes;
+  recipes.reserve(numbers.size());
+  for (int n : numbers) {
+    recipes.push_back(interchange::plainFromStore(readRecipeOnFile(store.files(), n).recipe));
+  }
+  std::string text = format == "mmf" ? interchange::writeMealMaster(recipes)
+                                     : interchange::writeSchemaOrg(recipes);
+  if (encoding == "cp437") text = interchange::encodeCp437Dos(text);
+  if (std::optional<std::string> output = a.value("--output")) {
+    writeOutputFile(*output, text);
+  } else {
+    env.out << text;
+    env.out.flush();
+  }
+  return kStatusDone;
+}
+
+}  // namespace kitchora

@@ -1,0 +1,46 @@
+#pragma once
+// How recipes read from a file go into the store: each fitted to the data
+// files' fields, its class and sub-class found by name or added, and the
+// whole as one batch for the store to append. Pure planning: it reads the
+// class lists and writes nothing.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "interchange/recipe.h"
+#include "store/bulk_append.h"
+
+namespace kitchora {
+
+class DataFiles;
+
+struct ImportSource {
+  std::string source;  // the file it came from, for the report
+  interchange::PlainRecipe recipe;
+};
+
+struct ImportChoices {
+  // The codes given with --class and --sub-class, for recipes naming none.
+  std::optional<float> classCode;
+  std::optional<float> subClassCode;
+};
+
+struct ImportPlan {
+  AppendBatch batch;
+  std::vector<std::string> report;  // one line per cut and per skipped recipe
+  int imported = 0;
+  int skipped = 0;
+  int cuts = 0;
+};
+
+// The class given to recipes that name none, when no code is given.
+inline constexpr const char* kImportedName = "Imported";
+
+// Plans the import over the store as `files` holds it (counts read).
+ImportPlan planImport(DataFiles& files, const std::vector<ImportSource>& recipes,
+                      const ImportChoices& choices);
+
+// "imported 3 recipes, skipped 1, 2 cuts; added 1 class and 2 sub-classes"
+std::string importSummary(const ImportPlan& plan, bool dryRun);
+
+}  // namespace kitchora

@@ -1,0 +1,74 @@
+#include "store/bulk_append.h"
+
+#include "store/journal.h"
+#include "store/records.h"
+
+namespace kitchora {
+
+namespace {
+
+void checkRoom(int count, std::size_t adding, const char* what) {
+  if (static_cast<std::size_t>(count) + adding > static_cast<std::size_t>(kMaxEntries)) {
+    throw BatchTooLarge(std::to_string(count) + " " + what + " on file and " +
+                        std::to_string(adding) + " more would pass the limit of " +
+                        std::to_string(kMaxEntries));
+  }
+}
+
+void appendEntries(DataFiles& files, int channel, int count,
+                   const std::vector<CatalogueEntry>& entries) {
+  if (entries.empty()) return;
+  RecordImage record(ClassRecord::length);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    record.set(ClassRecord::code, entries[i].code);
+    record.set(ClassRecord::name, entries[i].name);
+    files.writeStored(channel, count + static_cast<int>(i) + 1, record.bytes(), false);
+  }
+  files.flush(channel);
+}
+
+}  // namespace
+
+void appendBatch(DataFiles& files, const AppendBatch& batch) {
+  checkRoom(files.recipeCount, batch.recipes.size(), "recipes");
+  checkRoom(files.classCount, batch.classes.size(), "classes");
+  checkRoom(files.subClassCount, batch.subClasses.size(), "sub-classes");
+  for (const RecipeImages& r : batch.recipes) {
+    if (r.header.size() != static_cast<std::size_t>(RecipeRecord::length) ||
+        r.ingredients.size() != static_cast<std::size_t>(IngredientRecord::length))
+      throw std::invalid_argument("recipe record of the wrong length");
+  }
+  if (batch.empty()) return;
+
+  appendEntries(files, kClassChannel, files.classCount, batch.classes);
+  appendEntries(files, kSubClassChannel, files.subClassCount, batch.subClasses);
+  if (!batch.recipes.empty()) {
+    // Ingredient lines before headers, as a typed recipe is saved.
+    for (std::size_t i = 0; i < batch.recipes.size(); ++i) {
+      files.writeStored(kIngredientChannel, files.recipeCount + static_cast<int>(i) + 1,
+                        batch.recipes[i].ingredients, false);
+    }
+    files.flush(kIngredientChannel);
+    for (std::size_t i = 0; i < batch.recipes.size(); ++i) {
+      files.writeStored(kRecipeChannel, files.recipeCount + static_cast<int>(i) + 1,
+                        batch.recipes[i].header, false);
+    }
+    files.flush(kRecipeChannel);
+  }
+
+  const int recipes = files.recipeCount + static_cast<int>(batch.recipes.size());
+  const int classes = files.classCount + static_cast<int>(batch.classes.size());
+  const int subClasses = files.subClassCount + static_cast<int>(batch.subClasses.size());
+  RecordImage& counts = files.image(kCountsChannel);
+  counts = RecordImage(CountsRecord::length);
+  counts.bytes() = files.readStored(kCountsChannel, 1);
+  counts.set(CountsRecord::recipeCount, countText(recipes));
+  counts.set(CountsRecord::classCount, countText(classes));
+  counts.set(CountsRecord::subClassCount, countText(subClasses));
+  rewriteRecord(files, kCountsChannel, 1);
+  files.recipeCount = recipes;
+  files.classCount = classes;
+  files.subClassCount = subClasses;
+}
+
+}  // namespace kitchora

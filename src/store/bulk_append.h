@@ -1,0 +1,46 @@
+#pragma once
+// Many recipes, classes and sub-classes added to the store as one save: all
+// of them or none. The new records go past the counts, where no reader
+// looks, and are flushed file by file; then the counts record, which is the
+// commit, is rewritten under the journal. A crash or a failing disk at any
+// point leaves the store as it was, or with the whole batch. The number of
+// flushes does not grow with the batch.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "store/data_files.h"
+
+namespace kitchora {
+
+// One class or sub-class: the code as it is to be stored, and the name.
+struct CatalogueEntry {
+  std::string code;
+  std::string name;
+};
+
+// One recipe as its two records' bytes (RecipeRecord, IngredientRecord).
+struct RecipeImages {
+  std::string header;
+  std::string ingredients;
+};
+
+struct AppendBatch {
+  std::vector<CatalogueEntry> classes;
+  std::vector<CatalogueEntry> subClasses;
+  std::vector<RecipeImages> recipes;
+  bool empty() const { return classes.empty() && subClasses.empty() && recipes.empty(); }
+};
+
+// The batch would take a count past kMaxEntries; what() says which.
+class BatchTooLarge : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Appends the batch after the counts read at the last openDataFiles, and
+// leaves the counts in `files` as they are on disk afterwards. Checks every
+// limit before the first write. Throws PlatformFailure from the disk.
+void appendBatch(DataFiles& files, const AppendBatch& batch);
+
+}  // namespace kitchora

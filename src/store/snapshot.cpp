@@ -1,0 +1,84 @@
+#include "store/snapshot.h"
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/failure.h"
+#include "store/data_files.h"
+#include "store/file_system.h"
+#include "store/journal.h"
+#include "store/records.h"
+
+namespace kitchora {
+
+namespace {
+
+// Stored name to bytes, for the data files and the journal.
+using Copy = std::map<std::string, std::string>;
+
+std::string readWhole(File& file) {
+  std::string bytes(static_cast<std::size_t>(file.size()), '\0');
+  bytes.resize(file.readAt(0, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+Copy copyFiles(FileSystem& folder) {
+  Copy copy;
+  std::vector<std::string_view> names;
+  for (const DataFileSpec& spec : kDataFiles) names.push_back(spec.name);
+  names.push_back(kJournalName);
+  for (std::string_view name : names) {
+    std::optional<std::string> stored = folder.resolve(name);
+    if (!stored) continue;
+    if (std::unique_ptr<File> file = folder.openForReading(*stored)) {
+      // Kept under the upper-case name, so that the copy is found the same
+      // way whatever the spelling on disk.
+      copy[std::string(name)] = readWhole(*file);
+    }
+  }
+  return copy;
+}
+
+}  // namespace
+
+std::unique_ptr<MemoryFileSystem> takeSnapshot(FileSystem& folder) {
+  using namespace std::chrono_literals;
+  constexpr int kTries = 400;  // 5 ms apart: two seconds of saves in a row
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(5ms);
+    Copy first = copyFiles(folder);
+    Copy second = copyFiles(folder);
+    if (first != second) continue;
+
+    auto memory = std::make_unique<MemoryFileSystem>();
+    std::optional<std::string> journal;
+    for (auto& [name, bytes] : first) {
+      if (name == kJournalName) {
+        journal = std::move(bytes);
+      } else {
+        memory->setContents(name, std::move(bytes));
+      }
+    }
+    std::vector<JournalEntry> entries;
+    // A torn journal was cut short before any record was touched: the
+    // files stand as they were.
+    if (journal && decodeJournal(*journal, entries)) {
+      DataFiles files(*memory);
+      files.openDataFiles();
+      for (const JournalEntry& e : entries) files.writeStored(e.channel, e.recordNo, e.image);
+      files.closeAll();
+      // Only the files that were there: opening may have made the others.
+      for (const std::string& name : memory->listNames()) {
+        if (!first.count(name)) memory->remove(name);
+      }
+    }
+    return memory;
+  }
+  throw PlatformFailure(folder.describe(""), "the data files kept changing while they were read");
+}
+
+}  // namespace kitchora
