@@ -15,6 +15,7 @@ have_cmd tmux       || need+=(tmux)
 have_cmd python3    || need+=(python3)
 have_pkg libgtest-dev     || need+=(libgtest-dev)
 have_pkg libncurses-dev   || need+=(libncurses-dev)
+have_pkg nlohmann-json3-dev || need+=(nlohmann-json3-dev)
 case "${1:-}" in
   fuzz)  # the libFuzzer build: clang and its runtime
     have_cmd clang++ || need+=(clang)

@@ -49,10 +49,11 @@ Fraction readFraction(std::string_view text, std::size_t& pos, double& value) {
 
 // What may follow a whole number: a fraction or a fraction sign, after a run
 // of blanks or one "-", and a fraction sign also straight behind the digits.
-// Nothing read when neither is there.
-Fraction readFractionPart(std::string_view text, std::size_t pos, double& value) {
+// Nothing read when neither is there; `pos` moves behind what was read.
+Fraction readFractionPart(std::string_view text, std::size_t& pos, double& value) {
   if (pos < text.size() && signValue(text[pos]) > 0) {
     value = signValue(text[pos]);
+    ++pos;
     return Fraction::value;
   }
   std::size_t at = pos;
@@ -64,9 +65,12 @@ Fraction readFractionPart(std::string_view text, std::size_t pos, double& value)
   if (at == pos || at >= text.size()) return Fraction::none;
   if (signValue(text[at]) > 0) {
     value = signValue(text[at]);
+    pos = at + 1;
     return Fraction::value;
   }
-  return readFraction(text, at, value);
+  Fraction read = readFraction(text, at, value);
+  if (read != Fraction::none) pos = at;
+  return read;
 }
 
 float toSingle(double value) {
@@ -76,7 +80,7 @@ float toSingle(double value) {
 
 }  // namespace
 
-std::optional<float> readQuantity(std::string_view text) {
+std::optional<QuantityPrefix> readQuantityPrefix(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size() && isLeadBlank(text[pos])) ++pos;
   double sign = 1;
@@ -86,11 +90,11 @@ std::optional<float> readQuantity(std::string_view text) {
   }
   if (pos >= text.size()) return std::nullopt;
 
-  if (signValue(text[pos]) > 0) return toSingle(sign * signValue(text[pos]));
+  if (signValue(text[pos]) > 0) return QuantityPrefix{toSingle(sign * signValue(text[pos])), pos + 1};
 
   double fraction = 0;
   switch (readFraction(text, pos, fraction)) {
-    case Fraction::value: return toSingle(sign * fraction);
+    case Fraction::value: return QuantityPrefix{toSingle(sign * fraction), pos};
     case Fraction::zeroDenominator: return std::nullopt;
     case Fraction::none: break;
   }
@@ -110,16 +114,23 @@ std::optional<float> readQuantity(std::string_view text) {
       digits = true;
     }
     if (!digits) return std::nullopt;
-    return toSingle(sign * textToNumber(text.substr(pos, end - pos)));
+    return QuantityPrefix{toSingle(sign * textToNumber(text.substr(pos, end - pos))), end};
   }
   if (!digits) return std::nullopt;
   double whole = textToNumber(text.substr(pos, end - pos));
-  switch (readFractionPart(text, end, fraction)) {
-    case Fraction::value: return toSingle(sign * (whole + fraction));
+  std::size_t fractionEnd = end;
+  switch (readFractionPart(text, fractionEnd, fraction)) {
+    case Fraction::value: return QuantityPrefix{toSingle(sign * (whole + fraction)), fractionEnd};
     case Fraction::zeroDenominator: return std::nullopt;
     case Fraction::none: break;
   }
-  return toSingle(sign * whole);
+  return QuantityPrefix{toSingle(sign * whole), end};
+}
+
+std::optional<float> readQuantity(std::string_view text) {
+  auto prefix = readQuantityPrefix(text);
+  if (!prefix) return std::nullopt;
+  return prefix->value;
 }
 
 std::string quantityAsTyped(std::string_view text) {

@@ -2,6 +2,7 @@
 // Ingredient quantities read as a cook writes them, for the meal printout.
 // textToNumber would read "1/2" as 1 and "1 1/2" as 11; this reader does not
 // change how numbers are read anywhere else.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,15 @@ inline constexpr char kQuarterSign = static_cast<char>(172);
 // ("1/0", "1 1/0"): such a quantity is not scaled at all.
 // The value is rounded to single precision and always finite.
 std::optional<float> readQuantity(std::string_view text);
+
+// The number a quantity text begins with, read as readQuantity reads it, and
+// how many bytes of the text it took (leading blanks and sign included);
+// nothing where readQuantity gives nothing.
+struct QuantityPrefix {
+  float value;
+  std::size_t length;
+};
+std::optional<QuantityPrefix> readQuantityPrefix(std::string_view cp437);
 
 // A quantity that is no number, as it stands where the scaled number would:
 // right-aligned in six columns (trailing blanks do not count). A longer text

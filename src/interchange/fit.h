@@ -1,0 +1,68 @@
+#pragma once
+// A plain recipe into the store's form, and back.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "interchange/recipe.h"
+
+namespace kitchora::interchange {
+
+// Something that did not fit: where, and how many characters were lost.
+// what: "name", "class name", "sub-class name", "categories after the
+// second", "ingredient line 23", "quantity of ingredient line 4",
+// "instructions after line 5".
+struct Cut {
+  std::string what;
+  int characters;
+};
+
+struct FitResult {
+  std::optional<StoreRecipe> recipe;  // nothing when skipped
+  std::string skipReason;             // why, when skipped
+  std::vector<Cut> cuts;              // every cut, in field order
+};
+
+// The quantity texts the store gets for lines that have no number of their
+// own. None reads as a number (readQuantity gives nothing), so the meal
+// printout prints them as typed, and no slot before the last one used is
+// left with an empty quantity (the entry grid and the printout end there).
+inline constexpr const char* kNoAmountMark = "-";   // "salt to taste"
+inline constexpr const char* kRunOnMark = "...";    // the rest of a long text
+inline constexpr const char* kHeadingMark = "==";   // a section heading
+
+// Applies the store's rules for a typed recipe:
+//   - CP437 only: a character CP437 lacks is written in its nearest plain
+//     form (’‘ ', “” ", – — -, œ oe, ﬁ fi, … ..., × x, non-breaking and
+//     other special blanks as a blank, ¾ ⅓ ... as 3/4 1/3, accented letters
+//     as their plain letter: ã a, ł l, š s ...); any other skips the recipe,
+//     and skipReason names the character. Control characters become blanks.
+//   - no "~" (the slot terminator): written as "-", and dropped in front of
+//     a quantity ("~2" is 2), not reported as a cut;
+//   - the widths: name 31, class and sub-class names 10, quantity 6,
+//     measure 6 (a longer one in its short form, "tablespoon" -> "tbsp", or
+//     else in front of the ingredient text), ingredient 18 (a longer text
+//     runs on, broken at a blank where one is, into the next slot with the
+//     quantity kRunOnMark), 20 slots, 5 instruction lines of 75 (a longer
+//     line is wrapped at blanks; when more than five lines result, the blank
+//     lines are dropped and then the whole text is wrapped as one);
+//   - a quantity longer than 6: " to " and " - " closed up to "-"; still
+//     longer, the number it begins with is kept and the rest cut, and when
+//     it begins with no number the text goes in front of the ingredient;
+//   - the packed lists within their fields (quantities and measures 120,
+//     each half of the ingredient texts 180, terminators included);
+//   - servings: the first whole number of the yield, 0 when it has none
+//     (the meal calculation takes 0 as "per serving", like a servings field
+//     left blank); above 99 the recipe is skipped;
+//   - a recipe without a name is skipped.
+// Blanks at both ends of every text are removed.
+FitResult fitRecipe(const PlainRecipe& recipe);
+
+// A stored recipe as a plain one, for export: UTF-8 texts; the ingredient
+// lines up to the first empty quantity, as the screens show them, with the
+// marks above read back (no amount, run-on joined to its line by a blank,
+// heading); the instruction lines up to the last that is not blank; the
+// class and sub-class names as the two categories; yield "N servings".
+PlainRecipe plainFromStore(const StoreRecipe& recipe);
+
+}  // namespace kitchora::interchange
