@@ -59,4 +59,8 @@ int wholeNumberArgument(const std::string& text, const std::string& what, int lo
   return static_cast<int>(value);
 }
 
+int recipeNumberArgument(const std::string& text) {
+  return wholeNumberArgument(text, "recipe number", 1, 999999999);
+}
+
 }  // namespace kitchora

@@ -28,4 +28,8 @@ ParsedArguments parseArguments(const std::vector<std::string>& args,
 // number from `low` to `high`. Throws UsageError naming `what`.
 int wholeNumberArgument(const std::string& text, const std::string& what, int low, int high);
 
+// A recipe number: a whole number from 1. Whether it is on file is the
+// command's to say (status 1), not a usage error.
+int recipeNumberArgument(const std::string& text);
+
 }  // namespace kitchora

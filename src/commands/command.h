@@ -60,5 +60,10 @@ int runCommand(CommandEnv& env, const std::string& name, const std::vector<std::
 // The commands, one per file.
 int exportCommand(CommandEnv& env, const std::vector<std::string>& args);
 int importCommand(CommandEnv& env, const std::vector<std::string>& args);
+int listCommand(CommandEnv& env, const std::vector<std::string>& args);
+int showCommand(CommandEnv& env, const std::vector<std::string>& args);
+int searchCommand(CommandEnv& env, const std::vector<std::string>& args);
+int shopCommand(CommandEnv& env, const std::vector<std::string>& args);
+int printCommand(CommandEnv& env, const std::vector<std::string>& args);
 
 }  // namespace kitchora

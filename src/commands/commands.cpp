@@ -42,6 +42,62 @@ constexpr Command kCommands[] = {
      "skipped and listed. The import is all or nothing, and is refused while the\n"
      "program runs on the folder.\n",
      importCommand},
+    {"list", "one line per recipe: number, name, class, sub-class, servings",
+     "Usage: kitchora list [--class CODE] [--sub-class CODE] [--json]\n"
+     "\n"
+     "Lists the recipes in recipe-number order, with their number, name, class,\n"
+     "sub-class and servings; with --class and --sub-class only those filed under\n"
+     "the codes given. Status 1 when no recipe is listed.\n"
+     "\n"
+     "  --class CODE        only recipes of this class\n"
+     "  --sub-class CODE    only recipes of this sub-class\n"
+     "  --json              a JSON array of {number, name, class, subClass, classCode,\n"
+     "                      subClassCode, servings}\n",
+     listCommand},
+    {"show", "one recipe whole, scaled to any servings",
+     "Usage: kitchora show NUMBER [--servings N] [--json]\n"
+     "\n"
+     "Shows the recipe with its ingredients and instructions. With --servings the\n"
+     "amounts are scaled as the meal printout scales them; amounts that are not\n"
+     "numbers are shown as typed. Status 1 when the number is not on file.\n"
+     "\n"
+     "  --servings N        the amounts for N servings\n"
+     "  --json              one JSON object: the fields of list, forServings,\n"
+     "                      ingredients ({quantity, measure, ingredient}) and\n"
+     "                      instructions\n",
+     showCommand},
+    {"search", "the recipes that hold every word given",
+     "Usage: kitchora search WORD... [--json]\n"
+     "\n"
+     "Finds the recipes whose name, ingredients or instructions hold every word,\n"
+     "ignoring letter case and accents (creme finds Crème). Those that match in\n"
+     "the name come first, then in the ingredients, then in the instructions;\n"
+     "each line says where. Status 1 when nothing is found.\n"
+     "\n"
+     "  --json              a JSON array: the fields of list and matchedIn\n"
+     "                      (name, ingredients or instructions)\n",
+     searchCommand},
+    {"shop", "a shopping list for several recipes",
+     "Usage: kitchora shop NUMBER[:SERVINGS]... [--print] [--json]\n"
+     "\n"
+     "One shopping list for the recipes given, each scaled to SERVINGS (by\n"
+     "default its own). Lines of the same ingredient and measure are added up in\n"
+     "kitchen numbers (1/2 + 1/4 is 3/4); lines that cannot be added up (amounts\n"
+     "that are not numbers, different measures) are listed under their recipes.\n"
+     "The list is sorted by ingredient.\n"
+     "\n"
+     "  --print             send the list to the printer destination (--printer)\n"
+     "  --json              one JSON object: recipes, ingredients, notAddedUp\n",
+     shopCommand},
+    {"print", "the meal printout of a recipe, without the screen",
+     "Usage: kitchora print NUMBER --servings N\n"
+     "\n"
+     "Sends the meal printout of menu choice 4 for the recipe and N servings to\n"
+     "the printer destination (--printer; PRINTER.TXT in the data folder by\n"
+     "default), byte for byte as the full-screen program prints it.\n"
+     "\n"
+     "  --servings N        the servings to print for (needed)\n",
+     printCommand},
 };
 
 }  // namespace

@@ -43,7 +43,7 @@ int exportCommand(CommandEnv& env, const std::vector<std::string>& args) {
   if (encoding == "cp437" && format == "json") throw UsageError("JSON is always UTF-8");
   std::vector<int> numbers;
   for (const std::string& word : a.words) {
-    numbers.push_back(wholeNumberArgument(word, "recipe number", 1, kMaxEntries));
+    numbers.push_back(recipeNumberArgument(word));
   }
 
   RecipeFiles store(env.folder);
@@ -60,7 +60,7 @@ int exportCommand(CommandEnv& env, const std::vector<std::string>& args) {
   std::vector<interchange::PlainRecipe> recipes;
   recipes.reserve(numbers.size());
   for (int n : numbers) {
-    recipes.push_back(interchange::plainFromStore(readRecipeOnFile(store.files(), n).recipe));
+    recipes.push_back(interchange::plainFromStore(store.read(n).recipe));
   }
   std::string text = format == "mmf" ? interchange::writeMealMaster(recipes)
                                      : interchange::writeSchemaOrg(recipes);

@@ -7,10 +7,36 @@
 
 namespace kitchora {
 
+namespace {
+
+std::map<float, std::string> readNames(DataFiles& files, CatalogueKind kind) {
+  std::map<float, std::string> names;
+  const int channel = catalogueChannel(kind);
+  for (int n = 1; n <= catalogueCount(files, kind); ++n) {
+    files.readRecord(channel, n);
+    const RecordImage& record = files.image(channel);
+    names.emplace(textToNumber(record.get(ClassRecord::code)),
+                  trimField(record.get(ClassRecord::name)));
+  }
+  return names;
+}
+
+std::string lookUp(const std::map<float, std::string>& names, float code) {
+  auto it = names.find(code);
+  return it == names.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
 RecipeFiles::RecipeFiles(FileSystem& folder) : copy_(takeSnapshot(folder)) {
   files_ = std::make_unique<DataFiles>(*copy_);
   files_->openDataFiles();
+  classNames_ = readNames(*files_, CatalogueKind::classes);
+  subClassNames_ = readNames(*files_, CatalogueKind::subClasses);
 }
+
+std::string RecipeFiles::className(float code) const { return lookUp(classNames_, code); }
+std::string RecipeFiles::subClassName(float code) const { return lookUp(subClassNames_, code); }
 
 std::string trimField(std::string_view field) {
   std::size_t end = field.size();
@@ -18,19 +44,18 @@ std::string trimField(std::string_view field) {
   return std::string(field.substr(0, end));
 }
 
-RecipeOnFile readRecipeOnFile(DataFiles& files, int n) {
+RecipeOnFile RecipeFiles::read(int n) {
+  DataFiles& files = *files_;
   RecipeOnFile out;
   out.number = n;
   files.readRecord(kRecipeChannel, n);
-  // Copied: the class lookups below reuse other channels, not this one, but
-  // the image is the screens' and may be read again by the caller.
-  const RecordImage header = files.image(kRecipeChannel);
+  const RecordImage& header = files.image(kRecipeChannel);
   interchange::StoreRecipe& r = out.recipe;
   r.name = trimField(header.get(RecipeRecord::name));
   out.classCode = textToNumber(header.get(RecipeRecord::classCode));
   out.subClassCode = textToNumber(header.get(RecipeRecord::subClassCode));
-  r.className = trimField(nameForCode(files, CatalogueKind::classes, out.classCode));
-  r.subClassName = trimField(nameForCode(files, CatalogueKind::subClasses, out.subClassCode));
+  r.className = className(out.classCode);
+  r.subClassName = subClassName(out.subClassCode);
   r.servings = roundHalfAway(textToNumber(header.get(RecipeRecord::servings)));
   for (int line = 1; line <= kInstructionLines; ++line) {
     r.instructions[static_cast<std::size_t>(line - 1)] =

@@ -93,8 +93,8 @@ std::string toUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string fromUtf8(std::string_view utf8) {
-  std::string out;
+std::u32string decodeUtf8(std::string_view utf8) {
+  std::u32string out;
   std::size_t i = 0;
   while (i < utf8.size()) {
     auto lead = static_cast<unsigned char>(utf8[i]);
@@ -105,6 +105,14 @@ std::string fromUtf8(std::string_view utf8) {
     for (std::size_t k = 0; k < extra && i < utf8.size(); ++k, ++i) {
       cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
     }
+    out += cp;
+  }
+  return out;
+}
+
+std::string fromUtf8(std::string_view utf8) {
+  std::string out;
+  for (char32_t cp : decodeUtf8(utf8)) {
     auto b = fromUnicode(cp);
     out += b ? static_cast<char>(*b) : '?';
   }

@@ -20,6 +20,10 @@ std::optional<std::uint8_t> fromUnicode(char32_t codePoint);
 // A CP437 byte string as UTF-8 (every byte through toUnicode).
 std::string toUtf8(std::string_view bytes);
 
+// The code points of UTF-8 text, leniently: a malformed sequence gives
+// some code point, never an error (the text is the program's own or typed).
+std::u32string decodeUtf8(std::string_view utf8);
+
 // UTF-8 text (for example a source literal such as "╔══╗") as CP437 bytes.
 // Characters that CP437 lacks become '?'.
 std::string fromUtf8(std::string_view utf8);

@@ -6,9 +6,8 @@
 #include "console/ask_line.h"
 #include "console/convert.h"
 #include "console/frames.h"
-#include "meal/quantity.h"
+#include "meal/meal_printout.h"
 #include "shell/context.h"
-#include "store/catalogue_lookup.h"
 #include "store/ingredients.h"
 
 namespace kitchora {
@@ -43,62 +42,6 @@ std::optional<MealChoice> askMealRecipe(Context& ctx) {
   }
 }
 
-// Stored servings above 1 scale to the servings wanted; anything else (1, 0,
-// blank, a fraction, a negative number) multiplies by the servings wanted.
-float scaleFactor(float stored, float wanted) { return stored > 1 ? wanted / stored : wanted; }
-
-void printIngredient(Printer& printer, const std::string& qty, const std::string& meas,
-                     const std::string& ingredient, float factor) {
-  if (std::optional<float> value = readQuantity(qty)) {
-    float scaled = *value * factor;
-    printer.printUsing("###.##", textToNumber(numberToText(scaled)));
-  } else {
-    // "pinch" stays "pinch": printing 0.00 would tell the cook to leave it out.
-    printer.printText(quantityAsTyped(qty), Ending::none);
-  }
-  printer.tabTo(10);
-  printer.printText(meas, Ending::none);
-  printer.tabTo(20);
-  printer.printText(ingredient);
-}
-
-void printMeal(Context& ctx, const MealChoice& choice, float wanted) {
-  const RecordImage& recipe = ctx.files.image(kRecipeChannel);
-  const RecipeLists& lists = ctx.lists;
-  std::string className = nameForCode(ctx.files, CatalogueKind::classes,
-                                      textToNumber(recipe.get(RecipeRecord::classCode)));
-  std::string subClassName = nameForCode(ctx.files, CatalogueKind::subClasses,
-                                         textToNumber(recipe.get(RecipeRecord::subClassCode)));
-
-  Printer& printer = ctx.con.printer();
-  printer.printText("\fNumber: ", Ending::none);
-  printer.printNumber(choice.number, Ending::none);
-  printer.printText(" Name: " + recipe.get(RecipeRecord::name));
-  printer.printText("Class: " + className + "  Sub-Class: " + subClassName);
-  printer.printText("\nFor ", Ending::none);
-  printer.printNumber(wanted, Ending::none);
-  printer.printText(" Servings");
-
-  float factor = scaleFactor(textToNumber(recipe.get(RecipeRecord::servings)), wanted);
-
-  printer.printText("\nQTY", Ending::none);
-  printer.tabTo(10);
-  printer.printText("MEAS", Ending::none);
-  printer.tabTo(20);
-  printer.printText("INGREDIENTS");
-  printer.printText("\n");
-  for (std::size_t k = 0; k < lists.storedQty.size(); ++k) {
-    if (lists.storedQty[k].empty()) break;
-    printIngredient(printer, lists.storedQty[k], lists.storedMeas[k], lists.storedIngredient[k],
-                    factor);
-  }
-  printer.printText("\n");
-  for (int line = 1; line <= kInstructionLines; ++line) {
-    printer.printText(recipe.get(RecipeRecord::instruction(line)));
-  }
-  printer.endJob();
-}
-
 }  // namespace
 
 void calculateMeal(Context& ctx) {
@@ -123,7 +66,8 @@ void calculateMeal(Context& ctx) {
   con.locate(10, 20);
   con.printText("Calculations will be Printed");
   con.present();
-  printMeal(ctx, *choice, *wanted);
+  printMeal(con.printer(), ctx.files, ctx.files.image(kRecipeChannel), lists.storedQty,
+            lists.storedMeas, lists.storedIngredient, choice->number, *wanted);
 }
 
 }  // namespace kitchora

@@ -1,0 +1,45 @@
+// kitchora print: the meal printout of menu choice 4, byte for byte, without
+// the screen.
+#include <ostream>
+
+#include "commands/arguments.h"
+#include "commands/command.h"
+#include "commands/recipe_files.h"
+#include "console/printer.h"
+#include "console/printer_destinations.h"
+#include "meal/meal_printout.h"
+#include "store/file_system.h"
+#include "store/ingredients.h"
+
+namespace kitchora {
+
+int printCommand(CommandEnv& env, const std::vector<std::string>& args) {
+  ParsedArguments a = parseArguments(args, {}, {"--servings"});
+  if (a.words.size() != 1) throw UsageError("give one recipe number");
+  const int n = recipeNumberArgument(a.words[0]);
+  std::optional<std::string> servings = a.value("--servings");
+  if (!servings) throw UsageError("--servings N is needed");
+  const int wanted = wholeNumberArgument(*servings, "servings", 1, kMaxEntries);
+
+  RecipeFiles store(env.folder);
+  if (n > store.recipeCount()) {
+    env.err << "kitchora print: recipe " << n << " is not on file (" << store.recipeCount()
+            << " recipes)" << std::endl;
+    return kStatusNotFound;
+  }
+  // Read as the meal dialogue reads it: the header, then the lines unpacked.
+  DataFiles& files = store.files();
+  files.readRecord(kRecipeChannel, n);
+  files.readRecord(kIngredientChannel, n);
+  Slots qty, meas, ingredient;
+  unpackIngredients(files.image(kIngredientChannel), qty, meas, ingredient);
+
+  std::unique_ptr<FileSystem> printerFolder;
+  std::unique_ptr<PrinterSink> sink = makePrinter(env.options.printer, env.folder, printerFolder);
+  Printer printer(*sink);
+  printMeal(printer, files, files.image(kRecipeChannel), qty, meas, ingredient,
+            static_cast<float>(n), static_cast<float>(wanted));
+  return kStatusDone;
+}
+
+}  // namespace kitchora

@@ -1,0 +1,77 @@
+// kitchora show: one recipe whole, its amounts scaled as the meal printout
+// scales them when --servings is given.
+#include <ostream>
+
+#include "commands/arguments.h"
+#include "commands/command.h"
+#include "commands/recipe_output.h"
+#include "console/convert.h"
+#include "meal/meal_printout.h"
+#include "meal/quantity.h"
+
+namespace kitchora {
+
+int showCommand(CommandEnv& env, const std::vector<std::string>& args) {
+  ParsedArguments a = parseArguments(args, {"--json"}, {"--servings"});
+  if (a.words.size() != 1) throw UsageError("give one recipe number");
+  const int n = recipeNumberArgument(a.words[0]);
+  std::optional<int> wanted;
+  if (auto servings = a.value("--servings")) {
+    wanted = wholeNumberArgument(*servings, "servings", 1, kMaxEntries);
+  }
+  RecipeFiles store(env.folder);
+  if (n > store.recipeCount()) {
+    env.err << "kitchora show: recipe " << n << " is not on file (" << store.recipeCount()
+            << " recipes)" << std::endl;
+    return kStatusNotFound;
+  }
+  const RecipeOnFile r = store.read(n);
+  const interchange::StoreRecipe& s = r.recipe;
+  const float factor =
+      wanted ? scaleFactor(static_cast<float>(s.servings), static_cast<float>(*wanted)) : 1;
+  // As the meal printout shows the amount when scaled, as typed otherwise.
+  auto quantity = [&](const std::string& qty) {
+    return trimField(wanted ? scaledQuantity(qty, factor) : qty);
+  };
+  auto leftTrimmed = [](std::string text) {
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+  };
+
+  const std::size_t lines = shownLines(s);
+  if (a.has("--json")) {
+    nlohmann::ordered_json doc = recipeHeadingJson(r);
+    if (wanted) doc["forServings"] = *wanted;
+    doc["ingredients"] = nlohmann::ordered_json::array();
+    for (std::size_t k = 0; k < lines; ++k) {
+      doc["ingredients"].push_back({{"quantity", utf8(leftTrimmed(quantity(s.qty[k])))},
+                                    {"measure", utf8(s.meas[k])},
+                                    {"ingredient", utf8(s.ingredient[k])}});
+    }
+    doc["instructions"] = instructionLines(s);
+    writeJson(env.out, doc);
+    return kStatusDone;
+  }
+  std::ostream& out = env.out;
+  out << "Recipe " << n << ": " << utf8(s.name) << "\n";
+  auto code = [](float value) {
+    std::string text = numberToText(value);
+    return text[0] == ' ' ? text.substr(1) : text;
+  };
+  out << "Class:     " << utf8(s.className) << " (" << code(r.classCode) << ")\n";
+  out << "Sub-class: " << utf8(s.subClassName) << " (" << code(r.subClassCode) << ")\n";
+  out << "Servings:  " << s.servings;
+  if (wanted) out << ", scaled for " << *wanted;
+  out << "\n\n";
+  for (std::size_t k = 0; k < lines; ++k) {
+    out << rightColumn(quantity(s.qty[k]), 6) << "  " << column(s.meas[k], 6) << "  "
+        << utf8(s.ingredient[k]) << "\n";
+  }
+  std::vector<std::string> steps = instructionLines(s);
+  if (!steps.empty()) out << "\n";
+  for (const std::string& step : steps) out << step << "\n";
+  out.flush();
+  return kStatusDone;
+}
+
+}  // namespace kitchora
