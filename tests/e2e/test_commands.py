@@ -1,0 +1,180 @@
+"""The commands for scripts (list, show, search, shop, print) over a small
+store written by the test: the text for people, --json parsed back, and the
+exit statuses. The meal printout of `print` and the amounts of `show
+--servings` are checked against the full-screen program's own printout."""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from recipe_forms import blocks, ingredient_record, pad, recipe_record  # noqa: E402
+from store_files import count_text  # noqa: E402
+
+BINARY = None
+
+# number: (name, class, sub-class, servings, lines, instructions)
+RECIPES = [
+    ("Crème brûlée", "2", "1", " 4",
+     [("1/2", "cup", "cream"), ("1/4", "cup", "sugar"), ("4", "", "egg yolks"),
+      ("pinch", "", "salt")],
+     ["Whisk the yolks with the sugar.", "Bake in a bain-marie."]),
+    ("Leek soup", "1", "1", " 2",
+     [("3", "", "leeks"), ("1 1/2", "cup", "cream"), ("1/2", "tsp", "salt")],
+     ["Sweat the leeks, add water, simmer."]),
+    ("Pancakes", "2", "2", " 1",
+     [("1", "cup", "flour"), ("1/4", "cup", "sugar"), ("100", "g", "cream"), ("", "", "")],
+     ["Mix and fry; serve with CREME fraiche."]),
+]
+CLASSES = [("1", "Soups"), ("2", "Desserts")]
+SUB_CLASSES = [("1", "Classic"), ("2", "Quick")]
+
+
+def write_fixture(folder):
+    headers, lines = b"", b""
+    for name, cls, sub, servings, ingredients, steps in RECIPES:
+        headers += recipe_record(name, " " + cls, " " + sub, servings, steps)
+        lines += ingredient_record([l for l in ingredients if l[0]])
+    files = {
+        "RECIPE.DAT": blocks(headers),
+        "RECIP1.DAT": blocks(lines),
+        "CLASS.DAT": blocks(b"".join(pad(c, 4) + pad(n, 10) for c, n in CLASSES)),
+        "SCLASS.DAT": blocks(b"".join(pad(c, 4) + pad(n, 10) for c, n in SUB_CLASSES)),
+        "RECIPE.CNT": blocks((count_text(len(RECIPES)) + count_text(len(CLASSES)) +
+                              count_text(len(SUB_CLASSES))).encode() + b"\0\0\0"),
+    }
+    for name, data in files.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
+class Commands(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.data = os.path.join(self.tmp.name, "data")
+        os.mkdir(self.data)
+        write_fixture(self.data)
+        self.before = self.files()
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def files(self):
+        out = {}
+        for name in sorted(os.listdir(self.data)):
+            with open(os.path.join(self.data, name), "rb") as f:
+                out[name] = f.read()
+        return out
+
+    def run_kitchora(self, *args, stdin=None):
+        r = subprocess.run([BINARY, *args], input=stdin, capture_output=True,
+                           timeout=harness.DEFAULT_TIMEOUT)
+        return r.returncode, r.stdout.decode("utf-8"), r.stderr.decode("utf-8")
+
+    def test_each_command_text_json_and_status(self):
+        # args, status, lines the text must hold (in order), the JSON check
+        cases = [
+            (["list"], 0, ["  1  Crème brûlée", "  2  Leek soup", "  3  Pancakes"],
+             lambda j: [r["number"] for r in j] == [1, 2, 3] and j[0]["class"] == "Desserts"
+             and j[0]["subClass"] == "Classic" and j[0]["classCode"] == 2 and j[0]["servings"] == 4),
+            (["list", "--class", "2", "--sub-class", "02"], 0, ["  3  Pancakes"],
+             lambda j: [r["number"] for r in j] == [3]),
+            (["list", "--class", "7"], 1, [], lambda j: j == []),
+            (["show", "2"], 0, ["Recipe 2: Leek soup", "Class:     Soups (1)", "     3          leeks",
+                                " 1 1/2  cup     cream", "Sweat the leeks, add water, simmer."],
+             lambda j: j["name"] == "Leek soup" and j["ingredients"][1] ==
+             {"quantity": "1 1/2", "measure": "cup", "ingredient": "cream"}
+             and j["instructions"] == ["Sweat the leeks, add water, simmer."]),
+            (["show", "1", "--servings", "6"], 0, ["  0.75  cup     cream", " pinch          salt"],
+             lambda j: j["forServings"] == 6 and j["ingredients"][2]["quantity"] == "6.00"
+             and j["ingredients"][3]["quantity"] == "pinch"),
+            (["show", "9"], 1, [], None),
+            (["search", "creme"], 0, ["  1  Crème brûlée", "in name", "  3  Pancakes", "in instructions"],
+             lambda j: [(r["number"], r["matchedIn"]) for r in j] == [(1, "name"), (3, "instructions")]),
+            (["search", "CREAM", "leek"], 0, ["  2  Leek soup", "in ingredients"],
+             lambda j: [(r["number"], r["matchedIn"]) for r in j] == [(2, "ingredients")]),
+            (["search", "caviar"], 1, [], lambda j: j == []),
+            (["shop", "1", "3"], 0, ["Shopping list for:", "    1/2  cup     sugar", "Not added up:",
+                                     "    1/2  cup     cream", "    100  g       cream"],
+             lambda j: {"quantity": "1/2", "measure": "cup", "ingredient": "sugar"} in j["ingredients"]),
+            (["shop", "1:8", "2:4"], 0, ["      4  cup     cream", "      1  tsp     salt"],
+             lambda j: {"quantity": "4", "measure": "cup", "ingredient": "cream"} in j["ingredients"]
+             and j["notAddedUp"][0]["ingredients"][0]["quantity"] == "pinch"),
+            (["shop", "4"], 1, [], None),
+            (["show"], 2, [], None),
+            (["list", "--frobnicate"], 2, [], None),
+            (["shop", "1:x"], 2, [], None),
+            (["print", "1"], 2, [], None),
+        ]
+        for args, status, wanted, check in cases:
+            with self.subTest(args=args):
+                code, out, err = self.run_kitchora("--data", self.data, *args)
+                self.assertEqual(code, status, err)
+                if status == 2:
+                    self.assertTrue(err.startswith("kitchora "), err)
+                    self.assertEqual(err.count("\n"), 1, err)
+                    continue
+                at = 0
+                for piece in wanted:
+                    found = out.find(piece, at)
+                    self.assertGreaterEqual(found, 0, "%r not in order in:\n%s" % (piece, out))
+                    at = found + len(piece)
+                if check is not None:
+                    code, out, err = self.run_kitchora(*args, "--json", "--data", self.data)
+                    self.assertEqual(code, status, err)
+                    self.assertTrue(check(json.loads(out)), out)
+        self.assertEqual(self.files(), self.before, "a reading command wrote to the store")
+
+    def meal_printout(self, number, servings):
+        """The full-screen program's own meal printout, menu choice 4."""
+        printer = os.path.join(self.tmp.name, "meal.txt")
+        with harness.Kitchora(BINARY, args=["--data", self.data, "--printer", printer]) as k:
+            k.wait_for("Strike Any Key")
+            k.keys("q")
+            k.wait_for("Enter your Selection", row=20)
+            k.keys("4")
+            k.wait_for("Enter the Recipe #")
+            k.type(str(number))
+            k.keys("Enter")
+            k.wait_for("How many servings")
+            k.type(str(servings))
+            k.keys("Enter")
+            k.wait_for("Hit any Key")
+            k.keys("q")
+            k.wait_for("Enter your Selection", row=20)
+            k.keys("x")
+            self.assertEqual(k.wait_exit(), 0)
+        with open(printer, "rb") as f:
+            return f.read()
+
+    def test_print_and_show_servings_match_the_meal_printout(self):
+        menu = self.meal_printout(1, 6)
+        printer = os.path.join(self.tmp.name, "print.txt")
+        code, _, err = self.run_kitchora("print", "1", "--servings", "6", "--data", self.data,
+                                         "--printer", printer)
+        self.assertEqual(code, 0, err)
+        with open(printer, "rb") as f:
+            self.assertEqual(f.read(), menu)
+        # The quantity column of the printout, digit for digit.
+        printed = [line[:6].strip() for line in menu.decode("utf-8").split("\r\n")[5:9]]
+        _, out, _ = self.run_kitchora("--data", self.data, "show", "1", "--servings", "6", "--json")
+        self.assertEqual([i["quantity"] for i in json.loads(out)["ingredients"]], printed)
+
+    def test_shop_print_goes_to_the_printer(self):
+        printer = os.path.join(self.tmp.name, "shop.txt")
+        code, out, err = self.run_kitchora("--printer", printer, "--data", self.data, "shop",
+                                           "2", "3", "--print")
+        self.assertEqual((code, out), (0, ""), err)
+        with open(printer, "rb") as f:
+            text = f.read().decode("utf-8")
+        self.assertTrue(text.startswith("\fShopping list for:\r\n"), text)
+        self.assertIn("1 1/2  cup     cream\r\n", text)
+
+
+if __name__ == "__main__":
+    BINARY = sys.argv.pop(1)
+    unittest.main()
