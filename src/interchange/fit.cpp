@@ -1,5 +1,360 @@
 #include "interchange/fit.h"
+
+#include <algorithm>
+#include <span>
+
+#include "console/cp437.h"
+#include "interchange/plain_forms.h"
+#include "interchange/units.h"
+#include "meal/quantity.h"
+
 namespace kitchora::interchange {
-FitResult fitRecipe(const PlainRecipe&) { return {std::nullopt, "not written yet", {}}; }
-PlainRecipe plainFromStore(const StoreRecipe&) { return {}; }
+
+namespace {
+
+constexpr std::size_t kNameWidth = 31;
+constexpr std::size_t kClassNameWidth = 10;
+constexpr std::size_t kQuantityWidth = 6;
+constexpr std::size_t kMeasureWidth = 6;
+constexpr std::size_t kIngredientWidth = 18;
+constexpr std::size_t kInstructionWidth = 75;
+constexpr int kQtyListWidth = 120;
+constexpr int kMeasListWidth = 120;
+constexpr int kIngredientHalfWidth = 180;
+constexpr int kMaxServings = 99;
+
+std::string trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
 }
+
+std::string trimmedRight(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
+// Breaks a text into pieces of at most `width`, at the last blank that
+// allows it (the blank itself dropped), else straight at the width.
+std::vector<std::string> wrap(std::string_view text, std::size_t width) {
+  std::vector<std::string> pieces;
+  std::string rest = trimmed(text);
+  while (rest.size() > width) {
+    std::size_t blank = rest.rfind(' ', width);
+    std::size_t end = blank == std::string::npos || blank == 0 ? width : blank;
+    pieces.push_back(trimmedRight(std::string_view(rest).substr(0, end)));
+    rest = trimmed(std::string_view(rest).substr(end));
+  }
+  if (!rest.empty()) pieces.push_back(rest);
+  return pieces;
+}
+
+// Collects the cuts, one entry per place, in the order met.
+class Cuts {
+ public:
+  void add(const std::string& what, std::size_t characters) {
+    if (characters == 0) return;
+    for (Cut& cut : cuts_) {
+      if (cut.what == what) {
+        cut.characters += static_cast<int>(characters);
+        return;
+      }
+    }
+    cuts_.push_back({what, static_cast<int>(characters)});
+  }
+  std::vector<Cut> take() { return std::move(cuts_); }
+
+ private:
+  std::vector<Cut> cuts_;
+};
+
+std::string lineName(int line) { return "ingredient line " + std::to_string(line); }
+
+// Every text of the recipe as CP437, or the first character that has no form.
+class Converter {
+ public:
+  std::string operator()(std::string_view utf8) {
+    Cp437Text text = toCp437Plain(utf8, true);
+    if (text.lacking && !lacking_) lacking_ = text.lacking;
+    std::replace(text.text.begin(), text.text.end(), kSlotTerminator, '-');
+    return trimmed(text.text);
+  }
+  // Instruction lines keep their leading blanks.
+  std::string line(std::string_view utf8) {
+    Cp437Text text = toCp437Plain(utf8, true);
+    if (text.lacking && !lacking_) lacking_ = text.lacking;
+    std::replace(text.text.begin(), text.text.end(), kSlotTerminator, '-');
+    return trimmedRight(text.text);
+  }
+  std::optional<char32_t> lacking() const { return lacking_; }
+
+ private:
+  std::optional<char32_t> lacking_;
+};
+
+std::string cutTo(const std::string& text, std::size_t width, const std::string& what,
+                  Cuts& cuts) {
+  if (text.size() <= width) return text;
+  cuts.add(what, text.size() - width);
+  return trimmedRight(std::string_view(text).substr(0, width));
+}
+
+// The first whole number of a yield; -1 when it has none. Large numbers
+// stop growing once they are past anything the store could hold.
+long firstWholeNumber(std::string_view yield) {
+  std::size_t at = 0;
+  while (at < yield.size() && !(yield[at] >= '0' && yield[at] <= '9')) ++at;
+  if (at == yield.size()) return -1;
+  long value = 0;
+  while (at < yield.size() && yield[at] >= '0' && yield[at] <= '9') {
+    if (value < 100000) value = value * 10 + (yield[at] - '0');
+    ++at;
+  }
+  return value;
+}
+
+// " to " and " - " between two numbers closed up to "-".
+std::string closedUp(std::string text) {
+  for (std::string_view wide : {" to ", " - ", "- ", " -"}) {
+    std::size_t at;
+    while ((at = text.find(wide)) != std::string::npos) text.replace(at, wide.size(), "-");
+  }
+  return text;
+}
+
+struct SlotText {
+  std::string qty, meas, ingredient;
+  int line;
+  bool first;  // the line's own slot, not a run-on
+};
+
+std::size_t lostCharacters(const SlotText& slot) {
+  std::size_t lost = slot.ingredient.size();
+  if (slot.first) {
+    if (slot.qty != kNoAmountMark && slot.qty != kHeadingMark) lost += slot.qty.size();
+    lost += slot.meas.size();
+  }
+  return lost;
+}
+
+std::vector<SlotText> slotsOf(const std::vector<IngredientLine>& lines, Converter& convert,
+                              Cuts& cuts) {
+  std::vector<SlotText> slots;
+  int number = 0;
+  for (const IngredientLine& line : lines) {
+    ++number;
+    std::string qty;
+    std::string meas = convert(line.measure);
+    std::string text = convert(line.ingredient);
+    if (line.heading) {
+      qty = kHeadingMark;
+      meas.clear();
+    } else {
+      // "~2" is about two; the store has no "~", and the number is what scales.
+      std::size_t lead = 0;
+      while (lead < line.quantity.size() && (line.quantity[lead] == '~' || line.quantity[lead] == ' '))
+        ++lead;
+      qty = convert(std::string_view(line.quantity).substr(lead));
+      if (qty.empty() && meas.empty() && text.empty()) continue;
+      if (qty.size() > kQuantityWidth) qty = closedUp(qty);
+      if (qty.size() > kQuantityWidth) {
+        auto number_ = readQuantityPrefix(qty);
+        if (!number_) {
+          text = trimmed(qty + " " + (meas.empty() ? "" : meas + " ") + text);
+          qty.clear();
+          meas.clear();
+        } else {
+          std::size_t keep = std::min(number_->length, kQuantityWidth);
+          cuts.add("quantity of " + lineName(number), qty.size() - keep);
+          qty = trimmedRight(std::string_view(qty).substr(0, keep));
+        }
+      }
+      if (qty.empty()) qty = kNoAmountMark;
+      if (meas.size() > kMeasureWidth) {
+        if (auto unit = unitOfWord(meas)) {
+          meas = std::string(unit->storeWord);
+        } else {
+          text = trimmed(meas + " " + text);
+          meas.clear();
+        }
+      }
+    }
+    std::vector<std::string> pieces = wrap(text, kIngredientWidth);
+    if (pieces.empty()) pieces.emplace_back();
+    slots.push_back({qty, meas, pieces[0], number, true});
+    for (std::size_t k = 1; k < pieces.size(); ++k)
+      slots.push_back({kRunOnMark, "", pieces[k], number, false});
+  }
+  return slots;
+}
+
+void dropLast(std::vector<SlotText>& slots, Cuts& cuts) {
+  cuts.add(lineName(slots.back().line), lostCharacters(slots.back()));
+  slots.pop_back();
+}
+
+// Keeps the four packed lists within their fields.
+void fitPacked(std::vector<SlotText>& slots, Cuts& cuts) {
+  auto list = [&](auto member, std::size_t from, std::size_t to) {
+    std::vector<std::string> texts;
+    for (std::size_t k = from; k < to && k < slots.size(); ++k) texts.push_back(slots[k].*member);
+    texts.resize(to - from);
+    return texts;
+  };
+  while (!slots.empty() && !fitsPacked(list(&SlotText::qty, 0, kSlots), kQtyListWidth))
+    dropLast(slots, cuts);
+  while (!slots.empty() && !fitsPacked(list(&SlotText::meas, 0, kSlots), kMeasListWidth)) {
+    bool shortened = false;
+    for (SlotText& slot : slots) {
+      auto unit = unitOfWord(slot.meas);
+      if (unit && unit->storeWord.size() < slot.meas.size()) {
+        slot.meas = std::string(unit->storeWord);
+        shortened = true;
+        break;
+      }
+    }
+    if (!shortened) dropLast(slots, cuts);
+  }
+  for (std::size_t from : {std::size_t{0}, std::size_t{kSlotsPerColumn}}) {
+    const std::size_t to = from + kSlotsPerColumn;
+    while (!fitsPacked(list(&SlotText::ingredient, from, to), kIngredientHalfWidth)) {
+      SlotText* longest = &slots[from];
+      for (std::size_t k = from; k < to && k < slots.size(); ++k) {
+        if (slots[k].ingredient.size() > longest->ingredient.size()) longest = &slots[k];
+      }
+      std::string shorter = trimmedRight(
+          std::string_view(longest->ingredient).substr(0, longest->ingredient.size() - 1));
+      cuts.add(lineName(longest->line), longest->ingredient.size() - shorter.size());
+      longest->ingredient = shorter;
+    }
+  }
+}
+
+std::array<std::string, kInstructionLines> fitInstructions(const std::vector<std::string>& source,
+                                                           Converter& convert, Cuts& cuts) {
+  std::vector<std::string> lines;
+  for (const std::string& line : source) lines.push_back(convert.line(line));
+  while (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+
+  auto wrapEach = [](const std::vector<std::string>& in, bool keepBlank) {
+    std::vector<std::string> out;
+    for (const std::string& line : in) {
+      if (line.size() <= kInstructionWidth && (keepBlank || !trimmed(line).empty())) {
+        if (!trimmed(line).empty() || keepBlank) out.push_back(line);
+        continue;
+      }
+      for (std::string& piece : wrap(line, kInstructionWidth)) out.push_back(std::move(piece));
+    }
+    return out;
+  };
+  std::vector<std::string> result = wrapEach(lines, true);
+  if (result.size() > kInstructionLines) result = wrapEach(lines, false);
+  if (result.size() > kInstructionLines) {
+    std::string all;
+    for (const std::string& line : lines) {
+      std::string text = trimmed(line);
+      if (text.empty()) continue;
+      if (!all.empty()) all += ' ';
+      all += text;
+    }
+    result = wrap(all, kInstructionWidth);
+  }
+  std::array<std::string, kInstructionLines> kept;
+  std::size_t lost = 0;
+  for (std::size_t k = 0; k < result.size(); ++k) {
+    if (k < kInstructionLines) {
+      kept[k] = result[k];
+    } else {
+      lost += result[k].size() + (k > kInstructionLines ? 1 : 0);
+    }
+  }
+  cuts.add("instructions after line 5", lost);
+  return kept;
+}
+
+}  // namespace
+
+FitResult fitRecipe(const PlainRecipe& plain) {
+  FitResult result;
+  Cuts cuts;
+  Converter convert;
+  StoreRecipe store;
+
+  store.name = cutTo(convert(plain.name), kNameWidth, "name", cuts);
+  if (plain.categories.size() > 0)
+    store.className = cutTo(convert(plain.categories[0]), kClassNameWidth, "class name", cuts);
+  if (plain.categories.size() > 1)
+    store.subClassName =
+        cutTo(convert(plain.categories[1]), kClassNameWidth, "sub-class name", cuts);
+  std::size_t extra = 0;
+  for (std::size_t k = 2; k < plain.categories.size(); ++k) extra += convert(plain.categories[k]).size();
+  cuts.add("categories after the second", extra);
+
+  std::vector<SlotText> slots = slotsOf(plain.ingredients, convert, cuts);
+  while (slots.size() > static_cast<std::size_t>(kSlots)) dropLast(slots, cuts);
+  // The cuts of lines beyond the slots are listed after those before them.
+  fitPacked(slots, cuts);
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    store.qty[k] = slots[k].qty;
+    store.meas[k] = slots[k].meas;
+    store.ingredient[k] = slots[k].ingredient;
+  }
+  store.instructions = fitInstructions(plain.instructions, convert, cuts);
+
+  if (auto lacking = convert.lacking()) {
+    result.skipReason = "it holds " + describeCharacter(*lacking) + ", which CP437 has no form for";
+    return result;
+  }
+  long servings = firstWholeNumber(plain.yield);
+  if (servings > kMaxServings) {
+    result.skipReason = "its yield of " + std::to_string(servings) +
+                        " servings is more than the store holds (" +
+                        std::to_string(kMaxServings) + ")";
+    return result;
+  }
+  store.servings = servings < 0 ? 0 : static_cast<int>(servings);
+  if (store.name.empty()) {
+    result.skipReason = "it has no name";
+    return result;
+  }
+  result.cuts = cuts.take();
+  result.recipe = std::move(store);
+  return result;
+}
+
+PlainRecipe plainFromStore(const StoreRecipe& store) {
+  PlainRecipe plain;
+  plain.name = cp437::toUtf8(trimmedRight(store.name));
+  plain.categories = {cp437::toUtf8(trimmedRight(store.className)),
+                      cp437::toUtf8(trimmedRight(store.subClassName))};
+  plain.yield = std::to_string(store.servings) + " servings";
+  for (int k = 0; k < kSlots; ++k) {
+    const std::string qty = trimmedRight(store.qty[k]);
+    if (qty.empty()) break;
+    const std::string meas = trimmedRight(store.meas[k]);
+    const std::string text = cp437::toUtf8(trimmedRight(store.ingredient[k]));
+    if (meas.empty() && qty == kRunOnMark && !plain.ingredients.empty()) {
+      std::string& joined = plain.ingredients.back().ingredient;
+      joined += joined.empty() || text.empty() ? "" : " ";
+      joined += text;
+      continue;
+    }
+    IngredientLine line;
+    if (meas.empty() && qty == kHeadingMark) {
+      line.heading = true;
+    } else {
+      line.quantity = qty == kNoAmountMark ? "" : cp437::toUtf8(qty);
+      line.measure = cp437::toUtf8(meas);
+    }
+    line.ingredient = text;
+    plain.ingredients.push_back(std::move(line));
+  }
+  std::size_t used = kInstructionLines;
+  while (used > 0 && trimmed(store.instructions[used - 1]).empty()) --used;
+  for (std::size_t k = 0; k < used; ++k)
+    plain.instructions.push_back(cp437::toUtf8(trimmedRight(store.instructions[k])));
+  return plain;
+}
+
+}  // namespace kitchora::interchange

@@ -1,6 +1,385 @@
 #include "interchange/mealmaster.h"
+
+#include <algorithm>
+
+#include "interchange/plain_forms.h"
+#include "interchange/units.h"
+
 namespace kitchora::interchange {
-ReadResult readMealMaster(std::string_view) { return {}; }
-std::string writeMealMaster(const std::vector<PlainRecipe>&) { return {}; }
-bool isMealMasterHeader(std::string_view) { return false; }
+
+namespace {
+
+constexpr std::string_view kHeader = "MMMMM----- Recipe via Meal-Master (tm) v8.05";
+constexpr std::size_t kRightColumn = 41;  // column 42, counted from 0
+constexpr std::size_t kTextColumn = 11;   // column 12
+constexpr std::size_t kWrittenTextWidth = 29;  // keeps every written line within the left column
+
+// Lines are cut into columns by characters, not bytes.
+std::u32string codePoints(std::string_view utf8) {
+  std::u32string out;
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    char32_t cp = nextCodePoint(utf8, pos);
+    out += cp == kBadUtf8 ? U'\uFFFD' : cp;
+  }
+  return out;
 }
+
+std::string utf8Of(std::u32string_view text) {
+  std::string out;
+  for (char32_t cp : text) appendUtf8(out, cp);
+  return out;
+}
+
+std::u32string_view trim(std::u32string_view text) {
+  while (!text.empty() && (text.front() == U' ' || text.front() == U'\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == U' ' || text.back() == U'\t')) text.remove_suffix(1);
+  return text;
+}
+
+std::u32string_view column(std::u32string_view line, std::size_t from, std::size_t count) {
+  if (from >= line.size()) return {};
+  return line.substr(from, count);
+}
+
+bool startsWithNoCase(std::u32string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t k = 0; k < prefix.size(); ++k) {
+    char32_t c = text[k];
+    if (c >= U'A' && c <= U'Z') c += 32;
+    char p = prefix[k];
+    if (p >= 'A' && p <= 'Z') p = static_cast<char>(p + 32);
+    if (c != static_cast<char32_t>(p)) return false;
+  }
+  return true;
+}
+
+bool isEndLine(std::u32string_view line) {
+  std::u32string_view text = trim(line);
+  return text == U"MMMMM" || text == U"-----";
+}
+
+// "---SAUCE---", "MMMMM---SAUCE---": the heading's text, or nothing.
+std::optional<std::string> headingOf(std::u32string_view line) {
+  std::u32string_view text = trim(line);
+  if (text.substr(0, 5) == U"MMMMM") text.remove_prefix(5);
+  if (text.substr(0, 3) != U"---") return std::nullopt;
+  while (!text.empty() && (text.front() == U'-' || text.front() == U' ')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == U'-' || text.back() == U' ')) text.remove_suffix(1);
+  if (text.empty()) return std::nullopt;
+  return utf8Of(text);
+}
+
+bool isNumberLike(std::u32string_view text) {
+  for (char32_t c : text) {
+    bool ok = (c >= U'0' && c <= U'9') || c == U'/' || c == U'.' || c == U'-' || c == U' ' ||
+              c == U'½' || c == U'¼' || c == U'¾';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+enum class Layout { none, blank, ingredient, continuation };
+
+// Does this part of a line (a whole line, or its right column) hold an
+// ingredient as MealMaster lays it out: the quantity in columns 1 to 7,
+// right-aligned, the unit code in 9 and 10, the text from 12?
+Layout layoutOf(std::u32string_view part) {
+  if (trim(part).empty()) return Layout::blank;
+  std::u32string_view qtyField = column(part, 0, 7);
+  std::u32string_view qty = trim(qtyField);
+  if (part.size() > 7 && part[7] != U' ') return Layout::none;
+  std::u32string_view unit = trim(column(part, 8, 2));
+  if (part.size() > 10 && part[10] != U' ') return Layout::none;
+  if (!unit.empty() && !unitOfCode(utf8Of(unit))) return Layout::none;
+  std::u32string_view text = column(part, kTextColumn, std::u32string_view::npos);
+  if (qty.empty() && unit.empty()) {
+    if (text.empty() || text.front() == U' ') return Layout::none;
+    return text.front() == U'-' ? Layout::continuation : Layout::ingredient;
+  }
+  bool rightAligned = qtyField.size() == 7 && qtyField[6] != U' ';
+  if (!isNumberLike(qty) && !(rightAligned && !trim(text).empty())) return Layout::none;
+  return Layout::ingredient;
+}
+
+IngredientLine ingredientOf(std::u32string_view part) {
+  IngredientLine line;
+  line.quantity = utf8Of(trim(column(part, 0, 7)));
+  std::u32string_view unit = trim(column(part, 8, 2));
+  std::u32string_view text = trim(column(part, kTextColumn, std::u32string_view::npos));
+  if (!unit.empty()) {
+    line.measure = std::string(unitOfCode(utf8Of(unit))->storeWord);
+  } else {
+    // A measure that has no code stands in front of the text.
+    std::size_t end = text.find(U' ');
+    if (end != std::u32string_view::npos) {
+      std::string word = utf8Of(text.substr(0, end));
+      auto measure = unitOfWord(word);
+      if (measure && measure->code.empty()) {
+        line.measure = word.size() <= 6 ? word : std::string(measure->storeWord);
+        text = trim(text.substr(end));
+      }
+    }
+  }
+  line.ingredient = utf8Of(text);
+  return line;
+}
+
+void joinTo(IngredientLine& line, std::u32string_view part) {
+  std::string more = utf8Of(trim(trim(column(part, kTextColumn, std::u32string_view::npos)).substr(1)));
+  if (more.empty()) return;
+  if (!line.ingredient.empty()) line.ingredient += ' ';
+  line.ingredient += more;
+}
+
+std::vector<std::string> categoriesOf(std::u32string_view text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t comma = text.find(U',', start);
+    if (comma == std::u32string_view::npos) comma = text.size();
+    out.push_back(utf8Of(trim(text.substr(start, comma - start))));
+    start = comma + 1;
+  }
+  while (!out.empty() && out.back().empty()) out.pop_back();
+  if (out.size() == 1 && out[0] == "None") out.clear();
+  return out;
+}
+
+// One recipe being read.
+class RecipeReader {
+ public:
+  explicit RecipeReader(std::size_t headerLine) : headerLine_(headerLine) {}
+
+  void line(std::u32string_view text) {
+    if (phase_ == Phase::fields && field(text)) return;
+    if (phase_ != Phase::instructions) {
+      if (phase_ == Phase::fields) phase_ = Phase::ingredients;
+      if (ingredientLine(text)) return;
+      flush();
+      phase_ = Phase::instructions;
+    }
+    recipe_.instructions.push_back(utf8Of(trim(text).empty() ? std::u32string_view{}
+                                                             : text.substr(0, text.find_last_not_of(U" \t") + 1)));
+  }
+
+  // The recipe, or a problem line when it cannot be one.
+  std::optional<PlainRecipe> finish(std::vector<std::string>& problems) {
+    flush();
+    auto& lines = recipe_.instructions;
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    std::size_t blank = 0;
+    while (blank < lines.size() && lines[blank].empty()) ++blank;
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(blank));
+    if (recipe_.name.empty()) {
+      problems.push_back("line " + std::to_string(headerLine_) +
+                         ": a recipe without a title, left out");
+      return std::nullopt;
+    }
+    return std::move(recipe_);
+  }
+
+  const std::string& name() const { return recipe_.name; }
+  std::size_t headerLine() const { return headerLine_; }
+
+ private:
+  enum class Phase { fields, ingredients, instructions };
+
+  bool field(std::u32string_view line) {
+    std::u32string_view text = trim(line);
+    if (text.empty()) return true;
+    auto value = [&](std::size_t prefix) { return trim(text.substr(prefix)); };
+    if (startsWithNoCase(text, "title:")) {
+      recipe_.name = utf8Of(value(6));
+    } else if (startsWithNoCase(text, "categories:")) {
+      recipe_.categories = categoriesOf(value(11));
+    } else if (startsWithNoCase(text, "yield:")) {
+      recipe_.yield = utf8Of(value(6));
+    } else if (startsWithNoCase(text, "servings:")) {
+      recipe_.yield = utf8Of(value(9));
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  bool ingredientLine(std::u32string_view line) {
+    if (auto heading = headingOf(line)) {
+      flush();
+      recipe_.ingredients.push_back({"", "", *heading, true});
+      return true;
+    }
+    Layout whole = layoutOf(line);
+    if (whole == Layout::blank) {
+      flush();
+      return true;
+    }
+    if (whole == Layout::none) return false;
+    if (line.size() > kRightColumn) {
+      std::u32string_view right = line.substr(kRightColumn);
+      Layout rightLayout = layoutOf(right);
+      std::u32string_view left = line.substr(0, kRightColumn);
+      // A right column has its own quantity or unit, or is a continuation;
+      // a long text of one column does not leave that gap.
+      bool rightStarts = rightLayout == Layout::continuation ||
+                         (rightLayout == Layout::ingredient && !trim(column(right, 0, 11)).empty());
+      if (rightStarts && layoutOf(left) != Layout::none && line[kRightColumn - 1] == U' ') {
+        add(left_, left, layoutOf(left));
+        add(right_, right, rightLayout);
+        return true;
+      }
+    }
+    add(left_, line, whole);
+    return true;
+  }
+
+  void add(std::vector<IngredientLine>& list, std::u32string_view part, Layout layout) {
+    if (layout == Layout::blank || layout == Layout::none) return;
+    if (layout == Layout::continuation) {
+      if (!list.empty()) {
+        joinTo(list.back(), part);
+      } else if (!recipe_.ingredients.empty()) {
+        joinTo(recipe_.ingredients.back(), part);
+      }
+      return;
+    }
+    list.push_back(ingredientOf(part));
+  }
+
+  // A two-column block is read down the left column, then the right.
+  void flush() {
+    for (auto* list : {&left_, &right_}) {
+      for (IngredientLine& line : *list) recipe_.ingredients.push_back(std::move(line));
+      list->clear();
+    }
+  }
+
+  std::size_t headerLine_;
+  Phase phase_ = Phase::fields;
+  PlainRecipe recipe_;
+  std::vector<IngredientLine> left_, right_;
+};
+
+std::string padLeft(const std::string& utf8, std::size_t width) {
+  std::size_t length = codePoints(utf8).size();
+  return length >= width ? utf8 : std::string(width - length, ' ') + utf8;
+}
+
+std::string trimmedRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// Pieces of at most `width` characters, broken at blanks where there are any.
+std::vector<std::u32string> wrapped(std::u32string_view text, std::size_t width) {
+  std::vector<std::u32string> pieces;
+  text = trim(text);
+  while (text.size() > width) {
+    std::size_t blank = text.substr(0, width + 1).rfind(U' ');
+    std::size_t end = blank == std::u32string_view::npos || blank == 0 ? width : blank;
+    pieces.emplace_back(trim(text.substr(0, end)));
+    text = trim(text.substr(end));
+  }
+  if (!text.empty()) pieces.emplace_back(text);
+  return pieces;
+}
+
+void writeIngredient(std::string& out, const IngredientLine& line) {
+  if (line.heading) {
+    out += "MMMMM----------" + line.ingredient + "----------\n";
+    return;
+  }
+  std::string quantity = line.quantity, code, text = line.ingredient;
+  if (!line.measure.empty()) {
+    auto unit = unitOfWord(line.measure);
+    if (unit && !unit->code.empty()) {
+      code = std::string(unit->code);
+    } else {
+      text = text.empty() ? line.measure : line.measure + " " + text;
+    }
+  }
+  if (codePoints(quantity).size() > 7) {
+    text = quantity + (code.empty() ? "" : " " + line.measure) + (text.empty() ? "" : " " + text);
+    quantity.clear();
+    code.clear();
+  }
+  std::vector<std::u32string> pieces = wrapped(codePoints(text), kWrittenTextWidth);
+  std::string first = padLeft(quantity, 7) + " " + code + std::string(code.size() < 2 ? 2 - code.size() : 0, ' ') + " ";
+  if (!pieces.empty()) first += utf8Of(pieces[0]);
+  out += trimmedRight(first) + "\n";
+  for (std::size_t k = 1; k < pieces.size(); ++k)
+    out += std::string(kTextColumn, ' ') + "-" + utf8Of(pieces[k]) + "\n";
+}
+
+}  // namespace
+
+bool isMealMasterHeader(std::string_view line) {
+  if (line.substr(0, 5) != "MMMMM" && line.substr(0, 5) != "-----") return false;
+  std::string lower(line);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return lower.find("meal-master") != std::string::npos;
+}
+
+ReadResult readMealMaster(std::string_view utf8) {
+  ReadResult result;
+  std::optional<RecipeReader> reader;
+  auto unfinished = [&]() {
+    result.problems.push_back(
+        "line " + std::to_string(reader->headerLine()) + ": the recipe" +
+        (reader->name().empty() ? std::string() : " \"" + reader->name() + "\"") +
+        " has no end line (MMMMM or -----); the file may be cut short, the recipe is left out");
+  };
+  std::size_t number = 0, pos = 0;
+  std::size_t headers = 0;
+  while (pos < utf8.size()) {
+    std::size_t end = utf8.find('\n', pos);
+    if (end == std::string_view::npos) end = utf8.size();
+    std::string_view raw = utf8.substr(pos, end - pos);
+    pos = end + 1;
+    ++number;
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    if (isMealMasterHeader(raw)) {
+      if (reader) unfinished();
+      reader.emplace(number);
+      ++headers;
+      continue;
+    }
+    if (!reader) continue;
+    std::u32string line = codePoints(raw);
+    std::replace(line.begin(), line.end(), U'\t', U' ');
+    if (isEndLine(line)) {
+      if (auto recipe = reader->finish(result.problems)) result.recipes.push_back(std::move(*recipe));
+      reader.reset();
+      continue;
+    }
+    reader->line(line);
+  }
+  if (reader) unfinished();
+  if (headers == 0) result.problems.push_back("no MealMaster recipe found (no \"Meal-Master\" header line)");
+  return result;
+}
+
+std::string writeMealMaster(const std::vector<PlainRecipe>& recipes) {
+  std::string out;
+  for (const PlainRecipe& recipe : recipes) {
+    if (!out.empty()) out += '\n';
+    out += kHeader;
+    out += "\n\n";
+    out += trimmedRight("      Title: " + recipe.name) + "\n";
+    std::string categories;
+    std::size_t used = recipe.categories.size();
+    while (used > 0 && recipe.categories[used - 1].empty()) --used;
+    for (std::size_t k = 0; k < used; ++k) categories += (k ? ", " : "") + recipe.categories[k];
+    out += trimmedRight(" Categories: " + (used == 0 ? std::string("None") : categories)) + "\n";
+    out += trimmedRight("      Yield: " + recipe.yield) + "\n\n";
+    for (const IngredientLine& line : recipe.ingredients) writeIngredient(out, line);
+    out += '\n';
+    for (const std::string& line : recipe.instructions) out += trimmedRight(line) + "\n";
+    out += "\nMMMMM\n";
+  }
+  return out;
+}
+
+}  // namespace kitchora::interchange

@@ -1,5 +1,241 @@
 #include "interchange/schema_org.h"
+
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "interchange/html_text.h"
+#include "interchange/ingredient_text.h"
+
 namespace kitchora::interchange {
-ReadResult readSchemaOrg(std::string_view) { return {}; }
-std::string writeSchemaOrg(const std::vector<PlainRecipe>&) { return "[]\n"; }
+
+namespace {
+
+using nlohmann::json;
+
+// Deeper than any page nests its data; deeper input is refused whole.
+constexpr int kMaxDepth = 64;
+struct TooDeep {};
+
+std::string_view firstNonBlank(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' ||
+                           text.front() == '\r'))
+    text.remove_prefix(1);
+  return text;
 }
+
+bool isRecipeType(const json& type) {
+  auto named = [](const json& t) {
+    if (!t.is_string()) return false;
+    const std::string& s = t.get_ref<const std::string&>();
+    return s == "Recipe" || (s.size() > 7 && (s.ends_with("/Recipe") || s.ends_with(":Recipe")));
+  };
+  if (named(type)) return true;
+  if (type.is_array()) {
+    for (const json& t : type) {
+      if (named(t)) return true;
+    }
+  }
+  return false;
+}
+
+void findRecipes(const json& node, std::vector<const json*>& out) {
+  if (node.is_array()) {
+    for (const json& item : node) findRecipes(item, out);
+    return;
+  }
+  if (!node.is_object()) return;
+  if (auto type = node.find("@type"); type != node.end() && isRecipeType(*type)) {
+    out.push_back(&node);
+    return;
+  }
+  for (const char* key : {"@graph", "mainEntity", "itemListElement", "item"}) {
+    if (auto inner = node.find(key); inner != node.end()) findRecipes(*inner, out);
+  }
+}
+
+std::string textOf(const json& value) {
+  if (value.is_string()) return cleanText(value.get_ref<const std::string&>());
+  if (value.is_number_integer() || value.is_number_unsigned()) return value.dump();
+  if (value.is_number_float()) {
+    double v = value.get<double>();
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e9) {
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "%.0f", v);
+      return buffer;
+    }
+    return value.dump();
+  }
+  return {};
+}
+
+const json* member(const json& object, const char* key) {
+  auto it = object.find(key);
+  return it == object.end() || it->is_null() ? nullptr : &*it;
+}
+
+std::vector<std::string> textsOf(const json& value) {
+  std::vector<std::string> out;
+  if (value.is_array()) {
+    for (const json& item : value) out.push_back(textOf(item));
+  } else {
+    out.push_back(textOf(value));
+  }
+  return out;
+}
+
+void stepsOf(const json& value, std::vector<std::string>& out, int depth) {
+  if (depth > kMaxDepth) return;
+  if (value.is_array()) {
+    for (const json& item : value) stepsOf(item, out, depth + 1);
+    return;
+  }
+  if (value.is_object()) {
+    if (const json* items = member(value, "itemListElement")) {
+      stepsOf(*items, out, depth + 1);
+      return;
+    }
+    const json* text = member(value, "text");
+    if (!text) text = member(value, "name");
+    if (text) stepsOf(*text, out, depth + 1);
+    return;
+  }
+  std::string step = textOf(value);
+  if (!step.empty()) out.push_back(std::move(step));
+}
+
+PlainRecipe recipeOf(const json& object) {
+  PlainRecipe recipe;
+  if (const json* name = member(object, "name")) recipe.name = textOf(*name);
+  if (const json* category = member(object, "recipeCategory")) {
+    recipe.categories = textsOf(*category);
+    const json* keywords = member(object, "keywords");
+    if (recipe.categories.size() == 1 && keywords) {
+      std::string first = textsOf(*keywords).empty() ? "" : textsOf(*keywords).front();
+      if (keywords->is_string()) first = first.substr(0, first.find(','));
+      while (!first.empty() && first.back() == ' ') first.pop_back();
+      recipe.categories.push_back(first);
+    }
+  }
+  if (const json* yield = member(object, "recipeYield")) {
+    for (const std::string& text : textsOf(*yield)) {
+      if (!text.empty()) {
+        recipe.yield = text;
+        break;
+      }
+    }
+  }
+  const json* ingredients = member(object, "recipeIngredient");
+  if (!ingredients) ingredients = member(object, "ingredients");
+  if (ingredients) {
+    for (const std::string& text : textsOf(*ingredients)) {
+      if (!text.empty()) recipe.ingredients.push_back(splitIngredient(text));
+    }
+  }
+  if (const json* instructions = member(object, "recipeInstructions"))
+    stepsOf(*instructions, recipe.instructions, 0);
+  return recipe;
+}
+
+// The message of a parse error without the library's prefix.
+std::string plainMessage(const char* what) {
+  std::string message = what;
+  if (message.starts_with("[json.exception.")) {
+    std::size_t end = message.find("] ");
+    if (end != std::string::npos) message = message.substr(end + 2);
+  }
+  return message;
+}
+
+void readJson(std::string_view text, const std::string& where, ReadResult& result) {
+  json document;
+  try {
+    document = json::parse(text, [](int depth, json::parse_event_t, json&) {
+      if (depth > kMaxDepth) throw TooDeep{};
+      return true;
+    });
+  } catch (const json::parse_error& error) {
+    result.problems.push_back(where + "not valid JSON: " + plainMessage(error.what()));
+    return;
+  } catch (const TooDeep&) {
+    result.problems.push_back(where + "JSON nested more than " + std::to_string(kMaxDepth) +
+                              " deep, not read");
+    return;
+  }
+  std::vector<const json*> found;
+  findRecipes(document, found);
+  if (found.empty()) {
+    result.problems.push_back(where + "no schema.org Recipe found");
+    return;
+  }
+  int number = 0;
+  for (const json* object : found) {
+    ++number;
+    PlainRecipe recipe = recipeOf(*object);
+    if (recipe.name.empty()) {
+      result.problems.push_back(where + "Recipe " + std::to_string(number) +
+                                " has no name, left out");
+      continue;
+    }
+    result.recipes.push_back(std::move(recipe));
+  }
+}
+
+}  // namespace
+
+ReadResult readSchemaOrg(std::string_view utf8) {
+  ReadResult result;
+  std::string_view start = firstNonBlank(utf8);
+  if (!start.empty() && (start.front() == '{' || start.front() == '[')) {
+    readJson(start, "", result);
+    return result;
+  }
+  std::vector<std::string_view> blocks = ldJsonBlocks(utf8);
+  if (blocks.empty()) {
+    result.problems.push_back("neither JSON nor a page with a <script type=\"application/ld+json\"> block");
+    return result;
+  }
+  for (std::size_t k = 0; k < blocks.size(); ++k) {
+    ReadResult block;
+    readJson(blocks[k], blocks.size() > 1 ? "script block " + std::to_string(k + 1) + ": " : "", block);
+    for (PlainRecipe& recipe : block.recipes) result.recipes.push_back(std::move(recipe));
+    // A page's other blocks (its site, its breadcrumbs) hold no recipe; that
+    // is only worth a word when none of them does.
+    for (std::string& problem : block.problems) {
+      if (problem.find("no schema.org Recipe found") == std::string::npos)
+        result.problems.push_back(std::move(problem));
+    }
+  }
+  if (result.recipes.empty() && result.problems.empty())
+    result.problems.push_back("no schema.org Recipe found");
+  return result;
+}
+
+std::string writeSchemaOrg(const std::vector<PlainRecipe>& recipes) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const PlainRecipe& recipe : recipes) {
+    nlohmann::ordered_json object;
+    object["@context"] = "https://schema.org";
+    object["@type"] = "Recipe";
+    object["name"] = recipe.name;
+    if (!recipe.categories.empty()) object["recipeCategory"] = recipe.categories[0];
+    if (recipe.categories.size() > 1) object["keywords"] = recipe.categories[1];
+    object["recipeYield"] = recipe.yield;
+    nlohmann::ordered_json ingredients = nlohmann::ordered_json::array();
+    for (const IngredientLine& line : recipe.ingredients) ingredients.push_back(joinIngredient(line));
+    object["recipeIngredient"] = std::move(ingredients);
+    nlohmann::ordered_json steps = nlohmann::ordered_json::array();
+    for (const std::string& line : recipe.instructions) {
+      std::size_t first = line.find_first_not_of(' ');
+      if (first == std::string::npos) continue;
+      std::string text = line.substr(first, line.find_last_not_of(' ') - first + 1);
+      steps.push_back({{"@type", "HowToStep"}, {"text", text}});
+    }
+    object["recipeInstructions"] = std::move(steps);
+    out.push_back(std::move(object));
+  }
+  return out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace kitchora::interchange
