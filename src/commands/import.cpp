@@ -82,7 +82,11 @@ int importInto(CommandEnv& env, DataFiles& files, const ParsedArguments& a,
   choices.subClassCode =
       codeOnFile(files, CatalogueKind::subClasses, a.value("--sub-class"), "sub-class");
   const bool progress = env.errIsTerminal && recipes.size() > 100;
-  if (progress) env.err << "kitchora import: " << recipes.size() << " recipes ..." << std::flush;
+  if (progress) {
+    choices.progress = [&env](std::size_t done, std::size_t total) {
+      env.err << "\rkitchora import: " << done << " of " << total << " recipes" << std::flush;
+    };
+  }
   ImportPlan plan = planImport(files, recipes, choices);
   std::ostream& report = dryRun ? env.out : env.err;
   if (progress) env.err << "\r\x1b[K" << std::flush;

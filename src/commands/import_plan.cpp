@@ -106,6 +106,8 @@ ImportPlan planImport(DataFiles& files, const std::vector<ImportSource>& recipes
   Catalogue classes(files, CatalogueKind::classes, plan.batch.classes);
   Catalogue subClasses(files, CatalogueKind::subClasses, plan.batch.subClasses);
   for (const ImportSource& source : recipes) {
+    const std::size_t done = static_cast<std::size_t>(plan.imported + plan.skipped);
+    if (choices.progress && done % 50 == 0) choices.progress(done, recipes.size());
     interchange::FitResult fit = interchange::fitRecipe(source.recipe);
     const std::string who = source.source + ": \"" + source.recipe.name + "\"";
     if (!fit.recipe) {

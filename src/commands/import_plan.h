@@ -3,6 +3,7 @@
 // files' fields, its class and sub-class found by name or added, and the
 // whole as one batch for the store to append. Pure planning: it reads the
 // class lists and writes nothing.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ struct ImportChoices {
   // The codes given with --class and --sub-class, for recipes naming none.
   std::optional<float> classCode;
   std::optional<float> subClassCode;
+  // Told now and then how far the planning has gone (recipes done, of all).
+  std::function<void(std::size_t, std::size_t)> progress;
 };
 
 struct ImportPlan {
