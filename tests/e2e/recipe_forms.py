@@ -21,6 +21,21 @@ def start(k):
     k.wait_for("Enter your Selection", row=20)
 
 
+def print_meal(k, number, servings):
+    """Menu 4 from the main menu: the recipe and servings, the printer key,
+    and back at the menu."""
+    k.keys("4")
+    k.wait_for("Enter the Recipe #")
+    k.type(str(number))
+    k.keys("Enter")
+    k.wait_for("How many servings")
+    k.type(str(servings))
+    k.keys("Enter")
+    k.wait_for("Hit any Key")
+    k.keys("q")
+    k.wait_for("Enter your Selection", row=20)
+
+
 def enter_catalogue(k, menu_key, entries):
     """Menu 6 or 7: the entries (code, name), then Enter at the next code and E."""
     k.keys(menu_key)

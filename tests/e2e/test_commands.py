@@ -12,6 +12,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
+import recipe_forms  # noqa: E402
 from command_store import write_fixture  # noqa: E402
 
 BINARY = None
@@ -97,19 +98,8 @@ class Commands(unittest.TestCase):
         """The full-screen program's own meal printout, menu choice 4."""
         printer = os.path.join(self.tmp.name, "meal.txt")
         with harness.Kitchora(BINARY, args=["--data", self.data, "--printer", printer]) as k:
-            k.wait_for("Strike Any Key")
-            k.keys("q")
-            k.wait_for("Enter your Selection", row=20)
-            k.keys("4")
-            k.wait_for("Enter the Recipe #")
-            k.type(str(number))
-            k.keys("Enter")
-            k.wait_for("How many servings")
-            k.type(str(servings))
-            k.keys("Enter")
-            k.wait_for("Hit any Key")
-            k.keys("q")
-            k.wait_for("Enter your Selection", row=20)
+            recipe_forms.start(k)
+            recipe_forms.print_meal(k, number, servings)
             k.keys("x")
             self.assertEqual(k.wait_exit(), 0)
         with open(printer, "rb") as f:

@@ -11,6 +11,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
+import recipe_forms  # noqa: E402
 import store_files  # noqa: E402
 from command_store import write_fixture  # noqa: E402
 
@@ -122,9 +123,7 @@ class Interchange(unittest.TestCase):
 
         printer = os.path.join(self.tmp.name, "printer.txt")
         with harness.Kitchora(BINARY, args=["--data", data, "--printer", printer]) as k:
-            k.wait_for("Strike Any Key")
-            k.keys("q")
-            k.wait_for("Enter your Selection", row=20)
+            recipe_forms.start(k)
             k.keys("2")                       # display it on the form
             k.wait_for("Enter the Recipe #")
             k.type("1")
@@ -135,16 +134,7 @@ class Interchange(unittest.TestCase):
             self.assertIn("leeks", k.row(6))
             k.keys("e")
             k.wait_for("Enter your Selection", row=20)
-            k.keys("4")                       # the meal for 12: every line printed, doubled
-            k.wait_for("Enter the Recipe #")
-            k.type("1")
-            k.keys("Enter")
-            k.wait_for("How many servings")
-            k.type("12")
-            k.keys("Enter")
-            k.wait_for("Hit any Key")
-            k.keys("q")
-            k.wait_for("Enter your Selection", row=20)
+            recipe_forms.print_meal(k, 1, 12)  # every line printed, doubled
             k.keys("9")                       # the detail list of ALL, printed
             k.wait_for("Enter Class")
             k.type("ALL")
