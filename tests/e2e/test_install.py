@@ -167,6 +167,8 @@ class Install(unittest.TestCase):
         self.assertIn("NAME", lines)
         self.assertRegex(lines[lines.index("NAME") + 1], r"^ {7}kitchora - a kitchen management tool")
         self.assertLessEqual(max(len(line) for line in lines), 80)
+        # The footer carries the version the page describes.
+        self.assertEqual(lines[-1].split("  ")[0], run([BINARY, "--version"]).stdout.strip())
         for heading in ("SYNOPSIS", "DESCRIPTION", "OPTIONS", "COMMANDS", "FILES", "EXIT STATUS",
                         "ENVIRONMENT", "EXAMPLES", "SEE ALSO"):
             self.assertIn(heading, sections(r.stdout))
