@@ -7,6 +7,8 @@
 #                (FUZZ_TARGETS="menu_keys ..." runs only those)
 #   make bench   release build and micro-benchmarks, then the benchmark table
 #                (the real binary in a pty against dialog and the limit)
+#   make install release build, then the program, its manual page and its
+#                bash completion under $(DESTDIR)$(PREFIX) (PREFIX=/usr/local)
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 DATA  ?= $(CURDIR)/data
 ARGS  ?=
@@ -16,8 +18,10 @@ FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS    ?= 6
 FUZZ_TARGETS ?=
+PREFIX  ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build run test fuzz bench setup clean
+.PHONY: all build run test fuzz bench install setup clean
 
 all: build
 
@@ -57,6 +61,9 @@ bench: setup
 	cmake --build $(BUILD) -j $(JOBS) --target kitchora kitchora_micro
 	python3 bench/bench.py $(BUILD)/kitchora --micro $(BUILD)/kitchora_micro \
 	  --json $(BUILD)/bench-results.json
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)

@@ -13,6 +13,7 @@ have_cmd g++        || need+=(g++)
 have_cmd pkg-config || need+=(pkg-config)
 have_cmd tmux       || need+=(tmux)
 have_cmd python3    || need+=(python3)
+have_cmd man        || need+=(man-db)  # the manual page's test renders it
 have_pkg libgtest-dev     || need+=(libgtest-dev)
 have_pkg libncurses-dev   || need+=(libncurses-dev)
 have_pkg nlohmann-json3-dev || need+=(nlohmann-json3-dev)
