@@ -203,6 +203,20 @@ class Install(unittest.TestCase):
                 for option in sorted(own):
                     self.assertRegex(described[name], r"(?m)^ {7}%s\b" % re.escape(option))
 
+    def test_the_readme_names_every_command_and_option_of_help(self):
+        readme_path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                   "README.md")
+        with open(readme_path, encoding="utf-8") as f:
+            readme = f.read()
+        for option in sorted(long_options(self.global_help)):
+            with self.subTest(option=option):
+                self.assertIn("`" + option, readme)
+        for name in self.commands:
+            with self.subTest(command=name):
+                self.assertRegex(readme, r"\| `%s[ `]" % re.escape(name))
+                for option in sorted(long_options(self.command_help[name])):
+                    self.assertIn(option, readme)
+
     def test_the_completion(self):
         folder = os.path.join(self.scratch, "cwd")
         os.makedirs(os.path.join(folder, "sub dir"))
