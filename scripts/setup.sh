@@ -15,6 +15,9 @@ have_cmd tmux       || need+=(tmux)
 have_cmd python3    || need+=(python3)
 have_pkg libgtest-dev     || need+=(libgtest-dev)
 have_pkg libncurses-dev   || need+=(libncurses-dev)
+have_pkg libhpdf-dev      || need+=(libhpdf-dev)        # printouts as PDF
+have_pkg fonts-dejavu-core || need+=(fonts-dejavu-core) # their monospace font
+have_cmd pdftotext        || need+=(poppler-utils)      # the tests read the PDF back
 case "${1:-}" in
   fuzz)  # the libFuzzer build: clang and its runtime
     have_cmd clang++ || need+=(clang)

@@ -66,7 +66,10 @@ int session(const Options& options, SignalGuard& signals) {
   recoverJournal(folder);
   DataFiles files(folder);
   std::unique_ptr<FileSystem> printerFolder;
-  std::unique_ptr<PrinterSink> printer = makePrinter(options.printer, folder, printerFolder);
+  const Paper paper = options.paper == "letter" ? Paper::letter
+                      : options.paper == "a4"   ? Paper::a4
+                                                : paperFromLocale();
+  std::unique_ptr<PrinterSink> printer = makePrinter(options.printer, folder, printerFolder, paper);
 
   termios modes{};
   bool haveModes = tcgetattr(STDIN_FILENO, &modes) == 0;

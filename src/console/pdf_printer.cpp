@@ -1,0 +1,184 @@
+#include "console/pdf_printer.h"
+
+#include <hpdf.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "console/cp437.h"
+#include "console/failure.h"
+#include "store/file_system.h"
+
+namespace kitchora {
+
+Paper paperFromLocale() {
+#if defined(_NL_PAPER_WIDTH) && defined(_NL_PAPER_HEIGHT)
+  // The program sets LC_ALL from the environment at start; nl_langinfo
+  // returns the dimensions in millimetres as an int in the pointer.
+  auto mm = [](nl_item item) {
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(item)));
+  };
+  if (mm(_NL_PAPER_WIDTH) == 216 && mm(_NL_PAPER_HEIGHT) == 279) return Paper::letter;
+#endif
+  return Paper::a4;
+}
+
+std::vector<std::vector<std::string>> printerPages(std::string_view cp437Bytes) {
+  std::vector<std::vector<std::string>> pages;
+  // The page being filled, as CP437 cells, so that text after a bare CR
+  // lands on the columns it names.
+  std::vector<std::string> lines;
+  std::size_t line = 0, column = 0;
+  bool started = false;  // anything on the sheet yet, even an empty line
+
+  auto finishPage = [&] {
+    std::vector<std::string> page;
+    page.reserve(lines.size());
+    for (const std::string& cells : lines) page.push_back(cp437::toUtf8(cells));
+    pages.push_back(std::move(page));
+    lines.clear();
+    line = 0;
+  };
+  for (char c : cp437Bytes) {
+    auto b = static_cast<std::uint8_t>(c);
+    if (b == '\f') {
+      if (started) finishPage();
+      started = true;
+    } else if (b == '\r') {
+      column = 0;
+    } else if (b == '\n') {
+      started = true;
+      if (++line == static_cast<std::size_t>(kPdfPageLines)) finishPage();
+    } else if (b >= 32 && b != 127) {
+      started = true;
+      if (lines.size() <= line) lines.resize(line + 1);
+      std::string& cells = lines[line];
+      if (cells.size() <= column) cells.resize(column + 1, ' ');
+      cells[column++] = c;
+    }
+  }
+  if (started) finishPage();
+  return pages;
+}
+
+namespace {
+
+// The first error libharu reports; its calls go on failing quietly after one.
+struct HaruErrors {
+  HPDF_STATUS error = HPDF_OK;
+  HPDF_STATUS detail = 0;
+};
+
+void onHaruError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
+  auto* errors = static_cast<HaruErrors*>(data);
+  if (errors->error == HPDF_OK) {
+    errors->error = error;
+    errors->detail = detail;
+  }
+}
+
+std::string haruReason(const HaruErrors& errors) {
+  char text[64];
+  std::snprintf(text, sizeof text, "PDF library error 0x%04X (detail %u)",
+                static_cast<unsigned>(errors.error), static_cast<unsigned>(errors.detail));
+  return text;
+}
+
+struct HaruDoc {
+  HPDF_Doc doc;
+  ~HaruDoc() { HPDF_Free(doc); }
+};
+
+constexpr int kColumns = 80;
+
+}  // namespace
+
+std::string pdfDocument(const std::vector<std::vector<std::string>>& pages, Paper paper,
+                        const std::string& fontPath) {
+  HaruErrors errors;
+  HaruDoc pdf{HPDF_New(onHaruError, &errors)};
+  if (pdf.doc == nullptr) throw PlatformFailure("PDF printer", "the PDF library could not start");
+  // libharu opens the font itself; say why when the file is not there.
+  if (::access(fontPath.c_str(), R_OK) != 0) throw PlatformFailure::fromErrno(fontPath, errno);
+  HPDF_SetCompressionMode(pdf.doc, HPDF_COMP_ALL);
+  HPDF_UseUTFEncodings(pdf.doc);
+  HPDF_SetCurrentEncoder(pdf.doc, "UTF-8");
+  const char* fontName = HPDF_LoadTTFontFromFile(pdf.doc, fontPath.c_str(), HPDF_TRUE);
+  HPDF_Font font = fontName ? HPDF_GetFont(pdf.doc, fontName, "UTF-8") : nullptr;
+  if (font == nullptr) throw PlatformFailure(fontPath, haruReason(errors));
+
+  const HPDF_PageSizes size = paper == Paper::letter ? HPDF_PAGE_SIZE_LETTER : HPDF_PAGE_SIZE_A4;
+  for (const std::vector<std::string>& lines : pages) {
+    HPDF_Page page = HPDF_AddPage(pdf.doc);
+    HPDF_Page_SetSize(page, size, HPDF_PAGE_PORTRAIT);
+    HPDF_Page_SetFontAndSize(page, font, kPdfFontSize);
+    const float width = HPDF_Page_GetWidth(page), height = HPDF_Page_GetHeight(page);
+    const float cell = kPdfCellWidth;
+    // The margin is a whole number of cells, so that the page is a grid of
+    // cells from its left edge, as text tools that read it back assume.
+    const float left = std::round((width - kColumns * cell) / 2 / cell) * cell;
+    const float top = height - (height - kPdfPageLines * kPdfLeading) / 2;
+    HPDF_Page_BeginText(page);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& text = lines[i];
+      // Each line starts at its first mark, so that no reader of the page has
+      // to take the width of a blank on trust for the indent.
+      std::size_t first = text.find_first_not_of(' ');
+      if (first == std::string::npos) continue;
+      std::size_t last = text.find_last_not_of(' ');
+      const float y = top - kPdfFontSize - static_cast<float>(i) * kPdfLeading;
+      HPDF_Page_TextOut(page, left + static_cast<float>(first) * cell, y,
+                        text.substr(first, last - first + 1).c_str());
+    }
+    HPDF_Page_EndText(page);
+  }
+  if (errors.error != HPDF_OK) throw PlatformFailure("PDF printer", haruReason(errors));
+
+  if (HPDF_SaveToStream(pdf.doc) != HPDF_OK) throw PlatformFailure("PDF printer", haruReason(errors));
+  std::string bytes(HPDF_GetStreamSize(pdf.doc), '\0');
+  HPDF_UINT32 got = static_cast<HPDF_UINT32>(bytes.size());
+  HPDF_ResetStream(pdf.doc);
+  HPDF_STATUS read = HPDF_ReadFromStream(pdf.doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &got);
+  if ((read != HPDF_OK && read != HPDF_STREAM_EOF) || got != bytes.size())
+    throw PlatformFailure("PDF printer", haruReason(errors));
+  return bytes;
+}
+
+// --- PdfPrinter ---
+
+PdfPrinter::PdfPrinter(FileSystem& folder, std::string name, Paper paper, std::string fontPath)
+    : folder_(folder), name_(std::move(name)), paper_(paper), fontPath_(std::move(fontPath)) {}
+
+void PdfPrinter::write(std::string_view bytes) { job_.append(bytes); }
+
+void PdfPrinter::endJob() {
+  if (job_.empty()) return;
+  std::string job = std::move(job_);
+  job_.clear();
+  const std::string document = pdfDocument(printerPages(job), paper_, fontPath_);
+
+  const std::string temporary = "." + name_ + ".part";
+  try {
+    std::unique_ptr<File> file = folder_.create(temporary);
+    file->writeAt(0, document);
+    file->sync();
+    file.reset();
+    folder_.rename(temporary, name_);
+    folder_.syncFolder();
+  } catch (const PlatformFailure& failure) {
+    try {
+      folder_.remove(temporary);
+    } catch (const PlatformFailure&) {
+      // The folder that failed the write may fail this too; the message
+      // about the first failure is the one that matters.
+    }
+    throw PlatformFailure(folder_.describe(name_), failure.reason(), failure.error());
+  }
+}
+
+}  // namespace kitchora
