@@ -17,13 +17,18 @@
 namespace kitchora {
 
 Paper paperFromLocale() {
-#if defined(_NL_PAPER_WIDTH) && defined(_NL_PAPER_HEIGHT)
-  // The program sets LC_ALL from the environment at start; nl_langinfo
-  // returns the dimensions in millimetres as an int in the pointer.
+#ifdef __GLIBC__
+  // The program takes its locale from the environment at start. For these
+  // items glibc's nl_langinfo returns millimetres, a word in the pointer.
   auto mm = [](nl_item item) {
-    return static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(item)));
+    union {
+      const char* string;
+      unsigned int word;
+    } value;
+    value.string = nl_langinfo(item);
+    return value.word;
   };
-  if (mm(_NL_PAPER_WIDTH) == 216 && mm(_NL_PAPER_HEIGHT) == 279) return Paper::letter;
+  if (mm(_NL_PAPER_WIDTH) == 216u && mm(_NL_PAPER_HEIGHT) == 279u) return Paper::letter;
 #endif
   return Paper::a4;
 }
