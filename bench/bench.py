@@ -449,9 +449,11 @@ def measure_commands(b, results, store):
     for _ in range(COMMAND_RUNS):
         for name, args in COMMANDS:
             seconds, out = timed_run([b.binary, "--data", store, *args], store)
-            if out.returncode != 0 or not out.stdout.strip():
-                results["commands"][name] = {"failed": "status %d, %d bytes out" % (
-                    out.returncode, len(out.stdout))}
+            lines = out.stdout.count(b"\n")
+            # Each command found something; the list has a line per recipe.
+            if out.returncode != 0 or not lines or (args == ["list"] and lines < SCALE_SIZES[-1]):
+                results["commands"][name] = {"failed": "status %d, %d lines out" % (
+                    out.returncode, lines)}
             runs[name].append(seconds)
         seconds, out = timed_run(grep, store)
         if out.returncode != 0:

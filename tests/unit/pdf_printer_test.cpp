@@ -71,7 +71,7 @@ class PdfFileTest : public ::testing::Test {
     dir_ = pattern;
   }
   void TearDown() override {
-    if (!dir_.empty() && !getenv("KEEP")) std::filesystem::remove_all(dir_);
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   static std::string run(const std::string& command) {
