@@ -165,7 +165,15 @@ void PdfPrinter::endJob() {
   if (job_.empty()) return;
   std::string job = std::move(job_);
   job_.clear();
-  const std::string document = pdfDocument(printerPages(job), paper_, fontPath_);
+  const std::vector<std::vector<std::string>> pages = printerPages(job);
+  if (pages.empty()) return;  // control codes alone put nothing on paper
+  std::string document;
+  try {
+    document = pdfDocument(pages, paper_, fontPath_);
+  } catch (const PlatformFailure& failure) {
+    if (failure.subject() == fontPath_) throw;  // the font is what failed
+    throw PlatformFailure(folder_.describe(name_), failure.reason(), failure.error());
+  }
 
   const std::string temporary = "." + name_ + ".part";
   try {

@@ -172,7 +172,10 @@ TEST(PdfPrinter, EachJobReplacesTheFileThroughARename) {
   fs.setContents("out.pdf", "an older printout");
   PdfPrinter printer(watched, "out.pdf", Paper::letter);
   printer.endJob();  // nothing printed: the file stays
+  printer.write("\x07");
+  printer.endJob();  // nothing on paper either
   EXPECT_EQ(fs.contents("out.pdf"), "an older printout");
+  EXPECT_TRUE(watched.log().empty());
   printer.write("\fSoup\r\n");
   printer.write("\fBread\r\n");
   EXPECT_EQ(fs.contents("out.pdf"), "an older printout");  // not before the job ends
