@@ -295,7 +295,7 @@ def wait_screen(p, want, what, timeout=10):
                                                                                   want)))
 
 
-def measure_startup(b, results, notice_bytes):
+def measure_startup(b, results, notice_bytes, store):
     log("start-up and main menu: kitchora, dialog --msgbox 22x79 --and-widget --menu, cat of "
         "the notice's bytes (%d runs each)" % STARTUP_RUNS)
     notice_file = os.path.join(b.work, "notice.bytes")
@@ -313,8 +313,12 @@ def measure_startup(b, results, notice_bytes):
     if dialog_menu == dialog_notice or "Exit to DOS" not in "".join(dialog_menu):
         raise Timeout("dialog's menu did not come up after its msgbox")
     menu = main_menu(0)
+    # A start as every start but the first: on a store of no recipes whose
+    # files are there. The first run in an empty folder also creates the
+    # five files and flushes each, which it does once.
     starters = {
-        "kitchora": (lambda: b.kitchora(), padded(NOTICE), "q", menu),
+        "kitchora": (lambda: b.kitchora(data=store), padded(NOTICE), "q", menu),
+        "first": (lambda: b.kitchora(), padded(NOTICE), "q", menu),
         "dialog": (dialog_notice_and_menu, dialog_notice, "\r", dialog_menu),
         "cat": (lambda: PtyProcess(["cat", notice_file]), padded(NOTICE), None, None),
     }
@@ -332,7 +336,8 @@ def measure_startup(b, results, notice_bytes):
                     # the time the user waits, without the bench's own.
                     to_menu[name].append(shown - p.spawned + done - sent)
     for name, values in notice.items():
-        results["startup_ms_" + name] = median(values) * 1e3
+        if name != "first":
+            results["startup_ms_" + name] = median(values) * 1e3
     for name, values in to_menu.items():
         results["menu_ms_" + name] = median(values) * 1e3
 
@@ -556,6 +561,8 @@ def table(results):
         k, d = r["menu_ms_kitchora"], r["menu_ms_dialog"]
         row("main menu: exec to notice + its key to the menu complete, ms (peer: dialog --menu)",
             fmt(k, 2), fmt(d, 2), "-", vs(k, d), "<= peer", k <= d)
+        row("main menu on a first run, the five files created and flushed, ms",
+            fmt(r["menu_ms_first"], 2), "-", "-", "-", "-", None)
 
     def scale():
         empty, small, large = SCALE_SIZES
@@ -686,7 +693,7 @@ def main():
         if wanted("paints") or wanted("startup"):
             notice = measure_paints(b, results, stores[SCALE_SIZES[1]])
         if wanted("startup"):
-            measure_startup(b, results, notice)
+            measure_startup(b, results, notice, stores[0])
         if wanted("scale"):
             measure_scale(b, results, stores)
         if wanted("commands"):

@@ -1,5 +1,6 @@
 #include "console/pdf_printer.h"
 
+#include <dlfcn.h>
 #include <hpdf.h>
 #include <langinfo.h>
 #include <unistd.h>
@@ -94,9 +95,81 @@ std::string haruReason(const HaruErrors& errors) {
   return text;
 }
 
+// libharu, loaded when a printout is made rather than linked: linking it,
+// and libpng and zlib behind it, cost every start of the program about half
+// a millisecond, and most runs print no PDF at all.
+class Haru {
+ public:
+  Haru() : library_(dlopen(KITCHORA_HPDF_LIBRARY, RTLD_NOW | RTLD_LOCAL)) {
+    if (library_ == nullptr) throw PlatformFailure(KITCHORA_HPDF_LIBRARY, loaderError());
+    bind(New, "HPDF_New");
+    bind(Free, "HPDF_Free");
+    bind(SetCompressionMode, "HPDF_SetCompressionMode");
+    bind(UseUTFEncodings, "HPDF_UseUTFEncodings");
+    bind(SetCurrentEncoder, "HPDF_SetCurrentEncoder");
+    bind(LoadTTFontFromFile, "HPDF_LoadTTFontFromFile");
+    bind(GetFont, "HPDF_GetFont");
+    bind(AddPage, "HPDF_AddPage");
+    bind(Page_SetSize, "HPDF_Page_SetSize");
+    bind(Page_SetFontAndSize, "HPDF_Page_SetFontAndSize");
+    bind(Page_GetWidth, "HPDF_Page_GetWidth");
+    bind(Page_GetHeight, "HPDF_Page_GetHeight");
+    bind(Page_BeginText, "HPDF_Page_BeginText");
+    bind(Page_TextOut, "HPDF_Page_TextOut");
+    bind(Page_EndText, "HPDF_Page_EndText");
+    bind(SaveToStream, "HPDF_SaveToStream");
+    bind(GetStreamSize, "HPDF_GetStreamSize");
+    bind(ResetStream, "HPDF_ResetStream");
+    bind(ReadFromStream, "HPDF_ReadFromStream");
+  }
+  ~Haru() { dlclose(library_); }
+  Haru(const Haru&) = delete;
+  Haru& operator=(const Haru&) = delete;
+
+  decltype(&HPDF_New) New;
+  decltype(&HPDF_Free) Free;
+  decltype(&HPDF_SetCompressionMode) SetCompressionMode;
+  decltype(&HPDF_UseUTFEncodings) UseUTFEncodings;
+  decltype(&HPDF_SetCurrentEncoder) SetCurrentEncoder;
+  decltype(&HPDF_LoadTTFontFromFile) LoadTTFontFromFile;
+  decltype(&HPDF_GetFont) GetFont;
+  decltype(&HPDF_AddPage) AddPage;
+  decltype(&HPDF_Page_SetSize) Page_SetSize;
+  decltype(&HPDF_Page_SetFontAndSize) Page_SetFontAndSize;
+  decltype(&HPDF_Page_GetWidth) Page_GetWidth;
+  decltype(&HPDF_Page_GetHeight) Page_GetHeight;
+  decltype(&HPDF_Page_BeginText) Page_BeginText;
+  decltype(&HPDF_Page_TextOut) Page_TextOut;
+  decltype(&HPDF_Page_EndText) Page_EndText;
+  decltype(&HPDF_SaveToStream) SaveToStream;
+  decltype(&HPDF_GetStreamSize) GetStreamSize;
+  decltype(&HPDF_ResetStream) ResetStream;
+  decltype(&HPDF_ReadFromStream) ReadFromStream;
+
+ private:
+  static std::string loaderError() {
+    const char* said = dlerror();
+    return said ? said : "cannot be loaded";
+  }
+  template <typename Function>
+  void bind(Function& function, const char* name) {
+    function = reinterpret_cast<Function>(dlsym(library_, name));
+    if (function == nullptr) {
+      std::string reason = loaderError();
+      dlclose(library_);
+      throw PlatformFailure(KITCHORA_HPDF_LIBRARY, reason);
+    }
+  }
+
+  void* library_;
+};
+
 struct HaruDoc {
+  const Haru& haru;
   HPDF_Doc doc;
-  ~HaruDoc() { HPDF_Free(doc); }
+  ~HaruDoc() {
+    if (doc != nullptr) haru.Free(doc);
+  }
 };
 
 constexpr int kColumns = 80;
@@ -105,30 +178,31 @@ constexpr int kColumns = 80;
 
 std::string pdfDocument(const std::vector<std::vector<std::string>>& pages, Paper paper,
                         const std::string& fontPath) {
+  Haru haru;
   HaruErrors errors;
-  HaruDoc pdf{HPDF_New(onHaruError, &errors)};
+  HaruDoc pdf{haru, haru.New(onHaruError, &errors)};
   if (pdf.doc == nullptr) throw PlatformFailure("PDF printer", "the PDF library could not start");
   // libharu opens the font itself; say why when the file is not there.
   if (::access(fontPath.c_str(), R_OK) != 0) throw PlatformFailure::fromErrno(fontPath, errno);
-  HPDF_SetCompressionMode(pdf.doc, HPDF_COMP_ALL);
-  HPDF_UseUTFEncodings(pdf.doc);
-  HPDF_SetCurrentEncoder(pdf.doc, "UTF-8");
-  const char* fontName = HPDF_LoadTTFontFromFile(pdf.doc, fontPath.c_str(), HPDF_TRUE);
-  HPDF_Font font = fontName ? HPDF_GetFont(pdf.doc, fontName, "UTF-8") : nullptr;
+  haru.SetCompressionMode(pdf.doc, HPDF_COMP_ALL);
+  haru.UseUTFEncodings(pdf.doc);
+  haru.SetCurrentEncoder(pdf.doc, "UTF-8");
+  const char* fontName = haru.LoadTTFontFromFile(pdf.doc, fontPath.c_str(), HPDF_TRUE);
+  HPDF_Font font = fontName ? haru.GetFont(pdf.doc, fontName, "UTF-8") : nullptr;
   if (font == nullptr) throw PlatformFailure(fontPath, haruReason(errors));
 
   const HPDF_PageSizes size = paper == Paper::letter ? HPDF_PAGE_SIZE_LETTER : HPDF_PAGE_SIZE_A4;
   for (const std::vector<std::string>& lines : pages) {
-    HPDF_Page page = HPDF_AddPage(pdf.doc);
-    HPDF_Page_SetSize(page, size, HPDF_PAGE_PORTRAIT);
-    HPDF_Page_SetFontAndSize(page, font, kPdfFontSize);
-    const float width = HPDF_Page_GetWidth(page), height = HPDF_Page_GetHeight(page);
+    HPDF_Page page = haru.AddPage(pdf.doc);
+    haru.Page_SetSize(page, size, HPDF_PAGE_PORTRAIT);
+    haru.Page_SetFontAndSize(page, font, kPdfFontSize);
+    const float width = haru.Page_GetWidth(page), height = haru.Page_GetHeight(page);
     const float cell = kPdfCellWidth;
     // The margin is a whole number of cells, so that the page is a grid of
     // cells from its left edge, as text tools that read it back assume.
     const float left = std::round((width - kColumns * cell) / 2 / cell) * cell;
     const float top = height - (height - kPdfPageLines * kPdfLeading) / 2;
-    HPDF_Page_BeginText(page);
+    haru.Page_BeginText(page);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string& text = lines[i];
       // Each line starts at its first mark, so that no reader of the page has
@@ -137,18 +211,18 @@ std::string pdfDocument(const std::vector<std::vector<std::string>>& pages, Pape
       if (first == std::string::npos) continue;
       std::size_t last = text.find_last_not_of(' ');
       const float y = top - kPdfFontSize - static_cast<float>(i) * kPdfLeading;
-      HPDF_Page_TextOut(page, left + static_cast<float>(first) * cell, y,
+      haru.Page_TextOut(page, left + static_cast<float>(first) * cell, y,
                         text.substr(first, last - first + 1).c_str());
     }
-    HPDF_Page_EndText(page);
+    haru.Page_EndText(page);
   }
   if (errors.error != HPDF_OK) throw PlatformFailure("PDF printer", haruReason(errors));
 
-  if (HPDF_SaveToStream(pdf.doc) != HPDF_OK) throw PlatformFailure("PDF printer", haruReason(errors));
-  std::string bytes(HPDF_GetStreamSize(pdf.doc), '\0');
+  if (haru.SaveToStream(pdf.doc) != HPDF_OK) throw PlatformFailure("PDF printer", haruReason(errors));
+  std::string bytes(haru.GetStreamSize(pdf.doc), '\0');
   HPDF_UINT32 got = static_cast<HPDF_UINT32>(bytes.size());
-  HPDF_ResetStream(pdf.doc);
-  HPDF_STATUS read = HPDF_ReadFromStream(pdf.doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &got);
+  haru.ResetStream(pdf.doc);
+  HPDF_STATUS read = haru.ReadFromStream(pdf.doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &got);
   if ((read != HPDF_OK && read != HPDF_STREAM_EOF) || got != bytes.size())
     throw PlatformFailure("PDF printer", haruReason(errors));
   return bytes;
