@@ -1,7 +1,8 @@
 """Kitchora's benchmark: the real binary in an 80 x 25 pty, side by side with
-a peer (Debian's dialog) and the limit (the pty's own echo, or cat writing
-the same bytes), plus the Google Benchmark micro-benchmarks. Prints one
-table with PASS or MISS against the targets.
+a peer (Debian's dialog) and the limit (cat in raw mode, which reads each key
+and writes it back, or cat writing the same bytes), plus the commands against
+grep and the Google Benchmark micro-benchmarks. Prints one table with PASS
+or MISS against the targets.
 
     python3 bench/bench.py build/kitchora [--micro build/kitchora_micro] [--json FILE]
 """
@@ -21,15 +22,24 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from ptyterm import PtyProcess, Timeout  # noqa: E402
-from store import write_store  # noqa: E402
+from screens import MENU_ITEMS, NOTICE, first_difference, main_menu, padded  # noqa: E402
+from store import RECIPE_LENGTH, write_store  # noqa: E402
 
 IDLE_SECONDS = 5.0
 ECHO_KEYS = 200
-ECHO_ROUNDS = 16
+ECHO_ROUNDS = 3          # the p99 of one round swings by up to 2x on a shared machine
+ECHO_SERIES = 6          # series of ECHO_KEYS letters per program in each round
 ECHO_GROUP = 10          # letters typed before as many backspaces take them away
 STARTUP_RUNS = 21
-SCALE_RUNS = 7
-SCALE_SIZES = (99, 999)
+SCALE_RUNS = 41         # the 99-recipe summary list is a fraction of a millisecond above the empty one
+SCALE_SIZES = (0, 99, 999)  # the empty store gives the fixed cost of a list's round trip
+COMMAND_RUNS = 11
+RSS_TARGET_KIB = 8 * 1024
+LIST_RATIO_TARGET = 12
+DETAIL_TO_SUMMARY_TARGET = 3
+COMMAND_TARGET_MS = 50
+# In the sample store's ingredients (fresh parsley) and in no heading.
+SEARCH_WORD = "parsley"
 
 LETTERS = "abcdefghijklmnopqrstuvwxyz"
 BACKSPACE = "\x7f"
@@ -78,6 +88,13 @@ class Bench:
     def dialog_inputbox():
         return PtyProcess(["dialog", "--inputbox", "Recipe name:", "8", "60"])
 
+    @staticmethod
+    def raw_cat():
+        """The least a program can do for a key: read it and write it back."""
+        p = PtyProcess(["sh", "-c", "stty raw -echo && printf 'raw cat:' && exec cat"])
+        p.wait_text("raw cat:")
+        return p
+
 
 class Typist:
     """Types into one program: letters, ECHO_GROUP at a time, each group
@@ -85,8 +102,11 @@ class Typist:
     (from the write to the read that shows it) and the bytes that came for
     each letter and each Backspace."""
 
-    def __init__(self, p):
+    def __init__(self, p, raw=False):
         self.p = p
+        # cat in raw mode writes back what it reads: Ctrl-H moves the cursor
+        # back and erases nothing (the next group writes other letters).
+        self.raw = raw
         self.latencies, self.letter_bytes, self.backspace_bytes = [], [], []
         self.typed = 0        # letters in the field now
         self.erasing = False  # taking a full group away
@@ -106,8 +126,13 @@ class Typist:
             self.typed += 1
             self.erasing = self.typed == ECHO_GROUP
             return
-        p.send(BACKSPACE)
-        p.wait(lambda vt: (vt.row, vt.col) == (row, col - 1) and vt.cells[row][col - 1] == " ", 5)
+        if self.raw:
+            p.send("\b")
+            p.wait(lambda vt: (vt.row, vt.col) == (row, col - 1), 5)
+        else:
+            p.send(BACKSPACE)
+            p.wait(lambda vt: (vt.row, vt.col) == (row, col - 1) and vt.cells[row][col - 1] == " ",
+                   5)
         p.pump(0.001)
         self.backspace_bytes.append(p.bytes - before)
         self.typed -= 1
@@ -118,7 +143,7 @@ def type_interleaved(programs, letters, seed):
     """`letters` letters into each program, a key to each in turn, in an order
     shuffled every turn, so that the machine's noise falls on all of them
     alike and none always follows the same other."""
-    typists = {name: Typist(p) for name, p in programs.items()}
+    typists = {name: Typist(p, raw=name == "rawcat") for name, p in programs.items()}
     order = list(typists.values())
     rng = random.Random(seed)
     while any(len(t.latencies) < letters or t.erasing for t in order):
@@ -148,12 +173,13 @@ def painted_limit(vt):
 # --- the measurements -------------------------------------------------------
 
 def measure_echo(b, results):
-    log("echo: kitchora, dialog --inputbox, cat; %d rounds of %d keys, a key to each in turn"
-        % (ECHO_ROUNDS, ECHO_KEYS))
+    log("echo: kitchora, dialog --inputbox, cat in cooked and in raw mode; %d rounds of %d "
+        "series of %d keys, a key to each in turn" % (ECHO_ROUNDS, ECHO_SERIES, ECHO_KEYS))
     k = b.kitchora()
     d = b.dialog_inputbox()
     c = PtyProcess(["cat"])
-    programs = {"kitchora": k, "dialog": d, "cat": c}
+    raw = b.raw_cat()
+    programs = {"kitchora": k, "dialog": d, "cat": c, "rawcat": raw}
     try:
         b.to_menu(k)
         k.send("1")
@@ -161,25 +187,31 @@ def measure_echo(b, results):
         d.wait_text("Recipe name:")
         for p in programs.values():
             p.settle(0.1)
-        rounds = {name: [] for name in programs}
+        rounds = [{name: [] for name in programs} for _ in range(ECHO_ROUNDS)]
         gc.disable()  # no collector pauses inside a timing
         for n in range(ECHO_ROUNDS):
-            typists = type_interleaved(programs, ECHO_KEYS, seed=n)
-            for name, t in typists.items():
-                rounds[name].append(t)
+            for series in range(ECHO_SERIES):
+                typists = type_interleaved(programs, ECHO_KEYS, seed=n * ECHO_SERIES + series)
+                for name, t in typists.items():
+                    rounds[n][name].append(t)
         results["rss_dialog"] = d.peak_rss_kib()
     finally:
         gc.enable()
         for p in programs.values():
             p.close()
-    for name, typists in rounds.items():
-        # All rounds together: the p99 of one round is its second-slowest
-        # key, and the programs were typed into over the same stretch of time.
-        latencies = [v for t in typists for v in t.latencies]
-        results["echo_median_us_" + name] = median(latencies) * 1e6
-        results["echo_p99_us_" + name] = p99(latencies) * 1e6
-        letters = [n for t in typists for n in t.letter_bytes]
-        backspaces = [n for t in typists for n in t.backspace_bytes]
+    # Each round on its own: the programs were typed into over the same
+    # stretch of time, so a round's figures are compared with each other.
+    results["echo_rounds"] = []
+    for by_name in rounds:
+        figures = {}
+        for name, typists in by_name.items():
+            latencies = [v for t in typists for v in t.latencies]
+            figures["median_" + name] = median(latencies) * 1e6
+            figures["p99_" + name] = p99(latencies) * 1e6
+        results["echo_rounds"].append(figures)
+    for name in programs:
+        letters = [n for r in rounds for t in r[name] for n in t.letter_bytes]
+        backspaces = [n for r in rounds for t in r[name] for n in t.backspace_bytes]
         results["bytes_key_" + name] = sum(letters) / len(letters)
         results["bytes_backspace_" + name] = sum(backspaces) / len(backspaces)
 
@@ -243,34 +275,71 @@ DIALOG_TEXT = ("Kitchora, a Kitchen Management Tool  Release 1.0\n\n"
                "for it, it is passed on whole and this notice goes with every copy.")
 
 
-def measure_startup(b, results, notice_bytes):
-    log("start-up: kitchora, dialog --msgbox 22x79, cat of the same bytes (%d runs each)"
-        % STARTUP_RUNS)
+def dialog_notice_and_menu():
+    """dialog's peer of the start-up: the notice as a msgbox, and after its
+    key the main menu's items in a menu."""
+    items = [v for item in MENU_ITEMS for v in item]
+    return PtyProcess(["dialog", "--msgbox", DIALOG_TEXT, "22", "79", "--and-widget",
+                       "--title", "Kitchora", "--menu",
+                       "** MAIN MENU **  Quorvandel Kitchen Software - your recipes in order",
+                       "22", "76", "11", *items])
+
+
+def wait_screen(p, want, what, timeout=10):
+    """The time the screen became `want`; a Timeout that says where it differs
+    when it does not."""
+    try:
+        return p.wait(lambda vt: vt.snapshot() == want, timeout)
+    except Timeout:
+        raise Timeout("%s never stood as expected: %s" % (what, first_difference(p.vt.snapshot(),
+                                                                                  want)))
+
+
+def measure_startup(b, results, notice_bytes, store):
+    log("start-up and main menu: kitchora, dialog --msgbox 22x79 --and-widget --menu, cat of "
+        "the notice's bytes (%d runs each)" % STARTUP_RUNS)
     notice_file = os.path.join(b.work, "notice.bytes")
     with open(notice_file, "wb") as f:
         f.write(notice_bytes)
+    # Kitchora's screens are fixed (screens.py); dialog's are what it shows
+    # once it has settled, as it is the peer and not what is checked.
+    with dialog_notice_and_menu() as p:
+        p.settle(0.3)
+        dialog_notice = p.vt.snapshot()
+        results["paint_dialog_msgbox"] = p.bytes
+        p.send("\r")
+        p.settle(0.3)
+        dialog_menu = p.vt.snapshot()
+    if dialog_menu == dialog_notice or "Exit to DOS" not in "".join(dialog_menu):
+        raise Timeout("dialog's menu did not come up after its msgbox")
+    menu = main_menu(0)
+    # A start as every start but the first: on a store of no recipes whose
+    # files are there. The first run in an empty folder also creates the
+    # five files and flushes each, which it does once.
     starters = {
-        "kitchora": lambda: b.kitchora(),
-        "dialog": lambda: PtyProcess(["dialog", "--msgbox", DIALOG_TEXT, "22", "79"]),
-        "cat": lambda: PtyProcess(["cat", notice_file]),
+        "kitchora": (lambda: b.kitchora(data=store), padded(NOTICE), "q", menu),
+        "first": (lambda: b.kitchora(), padded(NOTICE), "q", menu),
+        "dialog": (dialog_notice_and_menu, dialog_notice, "\r", dialog_menu),
+        "cat": (lambda: PtyProcess(["cat", notice_file]), padded(NOTICE), None, None),
     }
-    # What each screen looks like once complete, from a first run that settles.
-    final = {}
-    for name, start in starters.items():
-        with start() as p:
-            p.settle(0.3)
-            final[name] = p.vt.snapshot()
-            if name == "dialog":
-                results["paint_dialog_msgbox"] = p.bytes
-    times = {name: [] for name in starters}
+    notice = {name: [] for name in starters}
+    to_menu = {name: [] for name in starters if starters[name][2]}
     for _ in range(STARTUP_RUNS):
-        for name, start in starters.items():
-            p = start()
-            with p:
-                done = p.wait(lambda vt, want=final[name]: vt.snapshot() == want, 10)
-                times[name].append(done - p.spawned)
-    for name, values in times.items():
-        results["startup_ms_" + name] = median(values) * 1e3
+        for name, (start, want_notice, key, want_menu) in starters.items():
+            with start() as p:
+                shown = wait_screen(p, want_notice, "%s's start-up screen" % name)
+                notice[name].append(shown - p.spawned)
+                if key:
+                    sent = p.send(key)
+                    done = wait_screen(p, want_menu, "%s's main menu" % name)
+                    # From exec to the notice, and from the key to the menu:
+                    # the time the user waits, without the bench's own.
+                    to_menu[name].append(shown - p.spawned + done - sent)
+    for name, values in notice.items():
+        if name != "first":
+            results["startup_ms_" + name] = median(values) * 1e3
+    for name, values in to_menu.items():
+        results["menu_ms_" + name] = median(values) * 1e3
 
 
 def scale_step(p, kind):
@@ -295,8 +364,30 @@ def scale_step(p, kind):
     return done - start
 
 
+def expected_summary(folder):
+    """The summary list of ALL on the printer, worked out from the data files
+    in `folder` as the lists' layout says: headings, then " N " and four
+    blanks and the 31-character name of every recipe, headings again after
+    every 51 lines."""
+    with open(os.path.join(folder, "RECIPE.CNT"), "rb") as f:
+        count = int(float(f.read(3).replace(b"\0", b" ").strip() or b"0"))
+    with open(os.path.join(folder, "RECIPE.DAT"), "rb") as f:
+        records = f.read()
+    headings = (b"\f Summary List of Recipes" + b" " * 26 + b"Kitchora by Quorvandel\n\r\n"
+                b" No.     Name\n\r\n")
+    out, lines = headings, 0
+    for n in range(1, count + 1):
+        name = records[(n - 1) * RECIPE_LENGTH:][:31]
+        out += b" %d     " % n + name.decode("cp437").encode() + b"\r\n"
+        lines += 1
+        if lines == 51:
+            out += headings
+            lines = 0
+    return out
+
+
 def measure_scale(b, results, stores):
-    log("scale: stores of %s recipes, %d runs of each" % (" and ".join(map(str, SCALE_SIZES)),
+    log("scale: stores of %s recipes, %d runs of each" % (", ".join(map(str, SCALE_SIZES)),
                                                         SCALE_RUNS))
     sessions = {}
     try:
@@ -304,6 +395,7 @@ def measure_scale(b, results, stores):
             sessions[n] = b.kitchora(data=stores[n])
             b.to_menu(sessions[n])
         results["rss_menu"] = sessions[SCALE_SIZES[-1]].peak_rss_kib()
+        results["rss_menu_empty"] = sessions[0].peak_rss_kib()
         times = {(kind, n): [] for kind in ("summary", "detail", "menu") for n in SCALE_SIZES}
         for _ in range(SCALE_RUNS):
             for kind in ("summary", "detail", "menu"):
@@ -311,9 +403,16 @@ def measure_scale(b, results, stores):
                     times[(kind, n)].append(scale_step(sessions[n], kind))
         results["rss_detail"] = sessions[SCALE_SIZES[-1]].peak_rss_kib()
         for n in SCALE_SIZES:
-            # The lists did their work: a page for every recipe, every time.
+            # The lists did their work: each summary list exactly as the
+            # store says it must read, and a detail page for every recipe.
             with open(os.path.join(stores[n], "PRINTER.TXT"), "rb") as f:
-                pages = f.read().count(b"Detail List of Recipes")
+                printed = f.read()
+            summary = expected_summary(stores[n])
+            found = printed.count(summary + b"\f Detail List of Recipes" if n else summary)
+            if found != SCALE_RUNS:
+                raise Timeout("the summary list of %d recipes came out as expected %d times of %d"
+                              % (n, found, SCALE_RUNS))
+            pages = printed.count(b"Detail List of Recipes")
             if pages != SCALE_RUNS * n:
                 raise Timeout("the detail lists of %d recipes printed %d pages, not %d"
                               % (n, pages, SCALE_RUNS * n))
@@ -322,6 +421,52 @@ def measure_scale(b, results, stores):
     finally:
         for p in sessions.values():
             p.close()
+
+
+COMMANDS = [("list", ["list"]), ("show 12 --servings 10", ["show", "12", "--servings", "10"]),
+            ("search " + SEARCH_WORD, ["search", SEARCH_WORD]), ("shop 1 2 3", ["shop", "1", "2", "3"])]
+
+
+def timed_run(argv, cwd):
+    start = time.perf_counter()
+    out = subprocess.run(argv, cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True,
+                         timeout=30)
+    return time.perf_counter() - start, out
+
+
+def measure_commands(b, results, store):
+    """The commands for scripts on the store of 999 recipes, against grep
+    reading the same files."""
+    probe = subprocess.run([b.binary, "list", "--help"], stdin=subprocess.DEVNULL,
+                           capture_output=True, timeout=30)
+    if probe.returncode != 0:
+        said = (probe.stderr or probe.stdout).decode(errors="replace").strip().splitlines()
+        results["commands_skipped"] = "`kitchora list --help` failed (status %d%s)" % (
+            probe.returncode, ": " + said[0] if said else "")
+        log("commands: skipped, " + results["commands_skipped"])
+        return
+    log("commands: %s and grep -c -i %s, %d runs each"
+        % (", ".join(name for name, _ in COMMANDS), SEARCH_WORD, COMMAND_RUNS))
+    grep = ["grep", "-c", "-i", SEARCH_WORD, "RECIPE.DAT", "RECIP1.DAT"]
+    runs = {name: [] for name, _ in COMMANDS}
+    runs["grep"] = []
+    results["commands"] = {}
+    for _ in range(COMMAND_RUNS):
+        for name, args in COMMANDS:
+            seconds, out = timed_run([b.binary, "--data", store, *args], store)
+            lines = out.stdout.count(b"\n")
+            # Each command found something; the list has a line per recipe.
+            if out.returncode != 0 or not lines or (args == ["list"] and lines < SCALE_SIZES[-1]):
+                results["commands"][name] = {"failed": "status %d, %d lines out" % (
+                    out.returncode, lines)}
+            runs[name].append(seconds)
+        seconds, out = timed_run(grep, store)
+        if out.returncode != 0:
+            raise Timeout("grep found no %r in the store" % SEARCH_WORD)
+        runs["grep"].append(seconds)
+    results["command_ms_grep"] = median(runs["grep"]) * 1e3
+    for name, _ in COMMANDS:
+        results["commands"].setdefault(name, {})["ms"] = median(runs[name]) * 1e3
 
 
 def measure_micro(micro, results):
@@ -355,6 +500,7 @@ def table(results):
     how many figures missed their target. Figures not measured are left out."""
     r = results
     rows = []
+    notes = []
 
     def row(figure, ours, peer, limit, ratio, target, passed):
         verdict = "-" if passed is None else ("PASS" if passed else "MISS")
@@ -369,17 +515,34 @@ def table(results):
             row("idle CPU %s, %% of a core" % where, fmt(ours, 3), fmt(r["idle_dialog"], 3), "0",
                 "-", "< 0.5", ours < 0.5)
 
+    def spread(values, digits=0):
+        """The median of the rounds, and the least and the most of them."""
+        return "%s (%s-%s)" % (fmt(median(values), digits), fmt(min(values), digits),
+                               fmt(max(values), digits))
+
     def echo():
+        rounds = r["echo_rounds"]
         for stat in ("median", "p99"):
-            k, d, c = (r["echo_%s_us_%s" % (stat, n)] for n in ("kitchora", "dialog", "cat"))
-            row("key echo latency %s, us" % stat, fmt(k), fmt(d), fmt(c), vs(k, d), "<= peer",
-                k <= d)
+            k, d, raw = ([x["%s_%s" % (stat, n)] for x in rounds]
+                         for n in ("kitchora", "dialog", "rawcat"))
+            # The verdict is that of the median round: per round, the three
+            # were typed into over the same stretch of time.
+            to_peer = median([a / b for a, b in zip(k, d)])
+            to_raw = median([a / b for a, b in zip(k, raw)])
+            row("key echo latency %s, us (median of %d rounds, least-most)" % (stat, len(rounds)),
+                spread(k), spread(d), spread(raw),
+                "%.2f of peer, %.2f of limit" % (to_peer, to_raw), "<= peer, <= 2x limit",
+                to_peer <= 1 and to_raw <= 2)
+        cooked = "%s / %s" % (fmt(median([x["median_cat"] for x in rounds])),
+                              fmt(median([x["p99_cat"] for x in rounds])))
+        row("echo of cat in cooked mode (the kernel's; no process wakes), median / p99, us", "-",
+            "-", cooked, "-", "-", None)
         k, d = r["bytes_key_kitchora"], r["bytes_key_dialog"]
-        row("bytes to the terminal per echoed key", fmt(k), fmt(d), fmt(r["bytes_key_cat"]),
+        row("bytes to the terminal per echoed key", fmt(k), fmt(d), fmt(r["bytes_key_rawcat"]),
             vs(k, d), "<= peer", k <= d)
         k, d = r["bytes_backspace_kitchora"], r["bytes_backspace_dialog"]
-        row("bytes per Backspace", fmt(k), fmt(d), fmt(r["bytes_backspace_cat"]), vs(k, d), "-",
-            None)
+        row("bytes per Backspace (limit: cooked cat)", fmt(k), fmt(d),
+            fmt(r["bytes_backspace_cat"]), vs(k, d), "-", None)
 
     def paints():
         k, d = r["paint_notice"], r.get("paint_dialog_msgbox")
@@ -395,25 +558,67 @@ def table(results):
         k, d, c = (r["startup_ms_" + n] for n in ("kitchora", "dialog", "cat"))
         row("start-up until the notice is complete, ms", fmt(k, 2), fmt(d, 2), fmt(c, 2),
             vs(k, d), "<= peer", k <= d)
+        k, d = r["menu_ms_kitchora"], r["menu_ms_dialog"]
+        row("main menu: exec to notice + its key to the menu complete, ms (peer: dialog --menu)",
+            fmt(k, 2), fmt(d, 2), "-", vs(k, d), "<= peer", k <= d)
+        row("main menu on a first run, the five files created and flushed, ms",
+            fmt(r["menu_ms_first"], 2), "-", "-", "-", "-", None)
 
     def scale():
-        small, large = SCALE_SIZES
+        empty, small, large = SCALE_SIZES
         for kind, name in (("summary", "summary list ALL to the printer"),
-                           ("detail", "detail list ALL to the printer"),
-                           ("menu", "opening the menu")):
-            a, b = r["scale_ms_%s_%d" % (kind, small)], r["scale_ms_%s_%d" % (kind, large)]
-            row("%s, ms (%d / %d recipes)" % (name, small, large),
-                "%s / %s" % (fmt(a, 2), fmt(b, 2)), "-", "-", "%.2f" % (b / a), "<= 12",
-                b / a <= 12)
+                           ("detail", "detail list ALL to the printer")):
+            e, a, b = (r["scale_ms_%s_%d" % (kind, n)] for n in SCALE_SIZES)
+            # What the recipes cost, without the fixed cost of the keys, the
+            # screens and the menu around every list.
+            ratio = (b - e) / (a - e) if a > e else None
+            row("%s, ms (%d / %d / %d recipes); ratio after the empty list" % (name, empty, small,
+                                                                              large),
+                "%s / %s / %s" % (fmt(e, 2), fmt(a, 2), fmt(b, 2)), "-", "-",
+                "-" if ratio is None else "%.2f" % ratio, "<= %d" % LIST_RATIO_TARGET,
+                ratio is not None and ratio <= LIST_RATIO_TARGET)
+        a, b = r["scale_ms_menu_%d" % small], r["scale_ms_menu_%d" % large]
+        row("opening the menu, ms (%d / %d recipes)" % (small, large),
+            "%s / %s" % (fmt(a, 2), fmt(b, 2)), "-", "-", "%.2f" % (b / a),
+            "<= %d" % LIST_RATIO_TARGET, b / a <= LIST_RATIO_TARGET)
+        detail, summary = r["scale_ms_detail_%d" % large], r["scale_ms_summary_%d" % large]
+        row("detail list of %d against the summary list of %d, ms" % (large, large),
+            fmt(detail, 2), fmt(summary, 2), "-", vs(detail, summary),
+            "<= %dx summary" % DETAIL_TO_SUMMARY_TARGET,
+            detail <= DETAIL_TO_SUMMARY_TARGET * summary)
 
     def memory():
         large = SCALE_SIZES[-1]
+        target = "<= %d" % RSS_TARGET_KIB
         row("peak RSS at the menu, KiB (%d recipes; peer: dialog)" % large, fmt(r["rss_menu"]),
-            fmt(r.get("rss_dialog")), "-", vs(r["rss_menu"], r.get("rss_dialog")), "-", None)
+            fmt(r.get("rss_dialog")), "-", vs(r["rss_menu"], r.get("rss_dialog")), target,
+            r["rss_menu"] <= RSS_TARGET_KIB)
+        row("peak RSS at the menu, KiB (empty store)", fmt(r["rss_menu_empty"]), "-", "-", "-",
+            target, r["rss_menu_empty"] <= RSS_TARGET_KIB)
         row("peak RSS after a detail list of %d, KiB" % large, fmt(r["rss_detail"]), "-", "-",
-            "-", "-", None)
+            "-", target, r["rss_detail"] <= RSS_TARGET_KIB)
 
-    for block in (idle, echo, paints, startup, scale, memory):
+    def commands():
+        if "commands_skipped" in r:
+            row("commands list, show, search, shop on %d recipes, ms" % SCALE_SIZES[-1],
+                "skipped", "-", "-", "-", "< %d ms" % COMMAND_TARGET_MS, None)
+            notes.append("commands skipped: " + r["commands_skipped"])
+            return
+        grep = r["command_ms_grep"]
+        for name, figures in r["commands"].items():
+            if "failed" in figures:
+                row("`kitchora %s` on %d recipes, ms: %s" % (name, SCALE_SIZES[-1],
+                                                             figures["failed"]),
+                    fmt(figures["ms"], 2), fmt(grep, 2), "-", "-", "< %d ms" % COMMAND_TARGET_MS,
+                    False)
+                continue
+            ms = figures["ms"]
+            row("`kitchora %s` on %d recipes, ms (peer: grep -c -i %s)" % (name, SCALE_SIZES[-1],
+                                                                           SEARCH_WORD),
+                fmt(ms, 2), fmt(grep, 2), "-", vs(ms, grep), "< %d ms" % COMMAND_TARGET_MS,
+                ms < COMMAND_TARGET_MS)
+
+    for block in (idle, echo, paints, startup, scale, memory, commands):
         try:
             block()
         except KeyError:
@@ -437,19 +642,27 @@ def table(results):
         text += "\n|" + "|".join("-" * (w + 2) for w in mw) + "|"
         for m in mrows[1:]:
             text += "\n| %s | %s |" % (m[0].ljust(mw[0]), m[1].rjust(mw[1]))
+    if notes:
+        text += "\n\n" + "\n".join(notes)
     misses = sum(1 for line in rows if line[-1] == "MISS")
     return text, misses
 
 
 def legend():
-    return ("Peer: Debian's dialog (--inputbox for keys and idle, --msgbox 22x79 for the "
-            "start-up). Limit: the pty's own echo of cat in cooked mode; for start-up, cat "
-            "writing Kitchora's own notice bytes; for paints, the UTF-8 bytes of the "
-            "characters on the screen, with no colour, cursor motion or repeat. Times are "
-            "medians: latency over %d rounds of %d keys typed into the recipe-name field "
-            "(dialog: its input field), a key to each program in turn, all keys together; "
-            "start-up over %d runs, scale over %d runs."
-            % (ECHO_ROUNDS, ECHO_KEYS, STARTUP_RUNS, SCALE_RUNS))
+    return ("Peer: Debian's dialog (--inputbox for keys and idle; --msgbox 22x79 and then, "
+            "--and-widget, --menu with the main menu's items for the start-up and the menu); "
+            "grep -c -i over RECIPE.DAT and RECIP1.DAT for the commands. Limit: cat in raw mode "
+            "(stty raw -echo), a process that reads each key and writes it back; for start-up, "
+            "cat writing Kitchora's own notice bytes; for paints, the UTF-8 bytes of the "
+            "characters on the screen, with no colour, cursor motion or repeat. Latency: %d "
+            "rounds, each of %d series of %d letters (and as many Backspaces) typed into the "
+            "recipe-name field (dialog: its input field), a key to each program in turn; the "
+            "median of the rounds is shown with the least and the most, and the verdict is the "
+            "median round's. Start-up and menu over %d runs, lists over %d, commands over %d "
+            "(medians). The notice and the menu are timed until they match fixed screens "
+            "(bench/screens.py); each summary list is checked against the text the store "
+            "must give."
+            % (ECHO_ROUNDS, ECHO_SERIES, ECHO_KEYS, STARTUP_RUNS, SCALE_RUNS, COMMAND_RUNS))
 
 
 def main():
@@ -457,7 +670,8 @@ def main():
     parser.add_argument("binary")
     parser.add_argument("--micro")
     parser.add_argument("--json")
-    parser.add_argument("--only", help="comma-separated: echo,idle,paints,startup,scale,micro")
+    parser.add_argument("--only",
+                        help="comma-separated: echo,idle,paints,startup,scale,commands,micro")
     args = parser.parse_args()
     only = set(args.only.split(",")) if args.only else None
 
@@ -477,11 +691,13 @@ def main():
         if wanted("idle"):
             measure_idle(b, results)
         if wanted("paints") or wanted("startup"):
-            notice = measure_paints(b, results, stores[SCALE_SIZES[0]])
+            notice = measure_paints(b, results, stores[SCALE_SIZES[1]])
         if wanted("startup"):
-            measure_startup(b, results, notice)
+            measure_startup(b, results, notice, stores[0])
         if wanted("scale"):
             measure_scale(b, results, stores)
+        if wanted("commands"):
+            measure_commands(b, results, stores[SCALE_SIZES[-1]])
         if args.micro and wanted("micro"):
             measure_micro(args.micro, results)
     except Timeout as e:

@@ -17,6 +17,9 @@ have_cmd man        || need+=(man-db)  # the manual page's test renders it
 have_pkg libgtest-dev     || need+=(libgtest-dev)
 have_pkg libncurses-dev   || need+=(libncurses-dev)
 have_pkg nlohmann-json3-dev || need+=(nlohmann-json3-dev)
+have_pkg libhpdf-dev      || need+=(libhpdf-dev)        # printouts as PDF
+have_pkg fonts-dejavu-core || need+=(fonts-dejavu-core) # their monospace font
+have_cmd pdftotext        || need+=(poppler-utils)      # the tests read the PDF back
 case "${1:-}" in
   fuzz)  # the libFuzzer build: clang and its runtime
     have_cmd clang++ || need+=(clang)

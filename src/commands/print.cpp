@@ -6,6 +6,7 @@
 #include "commands/command.h"
 #include "commands/recipe_files.h"
 #include "console/printer.h"
+#include "console/pdf_printer.h"
 #include "console/printer_destinations.h"
 #include "meal/meal_printout.h"
 #include "store/file_system.h"
@@ -35,7 +36,8 @@ int printCommand(CommandEnv& env, const std::vector<std::string>& args) {
   unpackIngredients(files.image(kIngredientChannel), qty, meas, ingredient);
 
   std::unique_ptr<FileSystem> printerFolder;
-  std::unique_ptr<PrinterSink> sink = makePrinter(env.options.printer, env.folder, printerFolder);
+  std::unique_ptr<PrinterSink> sink = makePrinter(env.options.printer, env.folder, printerFolder,
+                                                     paperNamed(env.options.paper));
   Printer printer(*sink);
   printMeal(printer, files, files.image(kRecipeChannel), qty, meas, ingredient,
             static_cast<float>(n), static_cast<float>(wanted));

@@ -10,6 +10,7 @@
 #include "commands/search_text.h"
 #include "console/cp437.h"
 #include "console/printer.h"
+#include "console/pdf_printer.h"
 #include "console/printer_destinations.h"
 #include "meal/kitchen_number.h"
 #include "meal/meal_printout.h"
@@ -165,7 +166,8 @@ int shopCommand(CommandEnv& env, const std::vector<std::string>& args) {
   }
   if (a.has("--print")) {
     std::unique_ptr<FileSystem> printerFolder;
-    std::unique_ptr<PrinterSink> sink = makePrinter(env.options.printer, env.folder, printerFolder);
+    std::unique_ptr<PrinterSink> sink = makePrinter(env.options.printer, env.folder, printerFolder,
+                                                     paperNamed(env.options.paper));
     Printer printer(*sink);
     printer.printText("\f", Ending::none);
     for (const std::string& line : text) printer.printText(cp437::fromUtf8(line));

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -44,6 +45,16 @@ std::string lastLine(int fd) {
 }
 
 }  // namespace
+
+std::optional<std::string> pdfDestination(const std::string& destination) {
+  if (destination.rfind("pdf:", 0) == 0) return destination.substr(4);
+  if (destination.size() > 4 && destination[0] != '|') {
+    std::string suffix = destination.substr(destination.size() - 4);
+    for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (suffix == ".pdf") return destination;
+  }
+  return std::nullopt;
+}
 
 std::string printerText(std::string_view cp437Bytes) {
   // What each byte becomes, worked out once: a printout is converted byte by
@@ -218,18 +229,21 @@ std::string CommandPrinter::finish() {
 namespace kitchora {
 
 std::unique_ptr<PrinterSink> makePrinter(const std::string& destination, FileSystem& dataFolder,
-                                         std::unique_ptr<FileSystem>& files) {
+                                         std::unique_ptr<FileSystem>& files, Paper paper) {
   if (destination.empty()) {
     std::string name = dataFolder.resolve("PRINTER.TXT").value_or("PRINTER.TXT");
     return std::make_unique<FilePrinter>(dataFolder, name);
   }
   if (destination[0] == '|') return std::make_unique<CommandPrinter>(destination.substr(1));
-  auto slash = destination.find_last_of('/');
+  const std::optional<std::string> pdf = pdfDestination(destination);
+  const std::string path = pdf.value_or(destination);
+  auto slash = path.find_last_of('/');
   std::string folder = slash == std::string::npos ? "."
                        : slash == 0               ? "/"
-                                                  : destination.substr(0, slash);
-  std::string name = slash == std::string::npos ? destination : destination.substr(slash + 1);
+                                                  : path.substr(0, slash);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   files = std::make_unique<PosixFileSystem>(folder);
+  if (pdf) return std::make_unique<PdfPrinter>(*files, name, paper);
   return std::make_unique<FilePrinter>(*files, name);
 }
 

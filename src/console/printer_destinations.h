@@ -8,10 +8,12 @@
 // other control codes (NUL included) are left out: the printer model gives
 // them no column, and a text file or a spooler should not see them.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/devices.h"
+#include "console/pdf_printer.h"
 
 namespace kitchora {
 
@@ -62,10 +64,16 @@ class CommandPrinter : public PrinterSink {
   bool readerGone_ = false;
 };
 
+// The path of a PDF destination: "pdf:FILE", or a FILE whose name ends in
+// ".pdf" in any case. Nothing for any other destination.
+std::optional<std::string> pdfDestination(const std::string& destination);
+
 // The printer named on the command line: "" for PRINTER.TXT in the data
-// folder, "|COMMAND" for a command, anything else a file path. `files`
-// receives the file system of a named file's folder, kept alive by the caller.
+// folder, "|COMMAND" for a command, a PDF destination for a PDF document on
+// `paper` per printout, anything else a file path. `files` receives the file
+// system of a named file's folder, kept alive by the caller.
 std::unique_ptr<PrinterSink> makePrinter(const std::string& destination, FileSystem& dataFolder,
-                                         std::unique_ptr<FileSystem>& files);
+                                         std::unique_ptr<FileSystem>& files,
+                                         Paper paper = paperFromLocale());
 
 }  // namespace kitchora

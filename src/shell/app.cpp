@@ -65,7 +65,8 @@ int session(const Options& options, SignalGuard& signals) {
   recoverJournal(folder);
   DataFiles files(folder);
   std::unique_ptr<FileSystem> printerFolder;
-  std::unique_ptr<PrinterSink> printer = makePrinter(options.printer, folder, printerFolder);
+  std::unique_ptr<PrinterSink> printer =
+      makePrinter(options.printer, folder, printerFolder, paperNamed(options.paper));
 
   termios modes{};
   bool haveModes = tcgetattr(STDIN_FILENO, &modes) == 0;

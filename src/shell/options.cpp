@@ -1,5 +1,7 @@
 #include "shell/options.h"
 
+#include <cctype>
+
 namespace kitchora {
 
 namespace {
@@ -30,7 +32,16 @@ bool takeGlobal(const std::vector<std::string>& args, std::size_t& i, Options& o
   if (takeValue(args, i, "--printer", value)) {
     if (value == "|") throw OptionError("option '--printer' needs a command after '|'");
     if (value.back() == '/') throw OptionError("option '--printer' needs a file, not a folder");
+    if (value == "pdf:") throw OptionError("option '--printer' needs a file after 'pdf:'");
     o.printer = value;
+    return true;
+  }
+  if (takeValue(args, i, "--paper", value)) {
+    std::string paper = value;
+    for (char& c : paper) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (paper != "a4" && paper != "letter")
+      throw OptionError("option '--paper' takes a4 or letter, not '" + value + "'");
+    o.paper = paper;
     return true;
   }
   return false;
@@ -72,7 +83,7 @@ Options parseOptions(const std::vector<std::string>& args) {
 }
 
 std::string usageText() {
-  return "Usage: kitchora [--data DIR] [--printer FILE | --printer '|COMMAND']\n"
+  return "Usage: kitchora [--data DIR] [--printer FILE | --printer '|COMMAND'] [--paper a4|letter]\n"
          "       kitchora COMMAND [OPTIONS] [ARGUMENTS]   (kitchora COMMAND --help)\n"
          "\n"
          "Kitchora, a Kitchen Management Tool: recipes, meals and lists, kept in\n"
@@ -84,6 +95,9 @@ std::string usageText() {
          "                      data folder)\n"
          "  --printer '|CMD'    run CMD once per printout, the printout on its input\n"
          "                      (for example '|lp')\n"
+         "  --printer FILE.pdf  write each printout as a PDF document that replaces FILE.pdf\n"
+         "  --printer pdf:FILE  the same, for a FILE of any name\n"
+         "  --paper a4|letter   the paper of PDF printouts (default: the locale's)\n"
          "  --help              show this text\n"
          "  --version           show the version\n";
 }

@@ -14,6 +14,8 @@ struct Options {
   // "" for PRINTER.TXT in the data folder, "|COMMAND" for a command,
   // otherwise the path of a file to append to.
   std::string printer;
+  // The paper of PDF printouts: "a4", "letter", or "" for the locale's.
+  std::string paper;
   bool help = false;
   bool version = false;
 };

@@ -91,6 +91,11 @@ bool FaultyFileSystem::remove(const std::string& name) {
   return inner_.remove(name);
 }
 
+void FaultyFileSystem::rename(const std::string& from, const std::string& to) {
+  count(Op::rename, to);
+  inner_.rename(from, to);
+}
+
 void FaultyFileSystem::syncFolder() {
   count(Op::syncFolder, "");
   inner_.syncFolder();

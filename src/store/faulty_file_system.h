@@ -4,7 +4,7 @@
 // PlatformFailure at a chosen one as a full or broken disk would.
 //
 // Counted, from 1, in the order they are attempted: create, openExisting,
-// remove and syncFolder on the folder; writeAt, sync and truncate on a file
+// remove, rename and syncFolder on the folder; writeAt, sync and truncate on a file
 // opened through it. Not counted, and never failed: listNames, readAt, size
 // and describe. A failed operation is counted too, and does not reach the
 // wrapped file system.
@@ -26,7 +26,7 @@ struct SimulatedCrash {};
 
 class FaultyFileSystem : public FileSystem {
  public:
-  enum class Op { create, open, remove, syncFolder, writeAt, sync, truncate };
+  enum class Op { create, open, remove, syncFolder, writeAt, sync, truncate, rename };
 
   // `inner` must outlive this and every file opened through it.
   explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
@@ -53,6 +53,7 @@ class FaultyFileSystem : public FileSystem {
   std::unique_ptr<File> create(const std::string& name) override;
   bool remove(const std::string& name) override;
   void syncFolder() override;
+  void rename(const std::string& from, const std::string& to) override;
   std::string describe(const std::string& name) const override { return inner_.describe(name); }
 
   // Counts one operation on `name` and throws when it is to fail. Used by

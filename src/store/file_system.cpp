@@ -57,6 +57,12 @@ std::unique_ptr<File> FileSystem::createReplacing(std::string_view name) {
   return file;
 }
 
+void FileSystem::rename(const std::string& from, const std::string& to) {
+  (void)from;
+  // A folder that cannot rename cannot replace a file in one step.
+  throw PlatformFailure(describe(to), "cannot be replaced in this folder");
+}
+
 bool FileSystem::removeMatching(std::string_view name) {
   std::optional<std::string> stored = resolve(name);
   if (!stored || !remove(*stored)) return false;
@@ -250,6 +256,11 @@ bool PosixFileSystem::remove(const std::string& name) {
   if (::unlink(path(name).c_str()) == 0) return true;
   if (errno == ENOENT) return false;
   throw PlatformFailure::fromErrno(describe(name), errno);
+}
+
+void PosixFileSystem::rename(const std::string& from, const std::string& to) {
+  if (::rename(path(from).c_str(), path(to).c_str()) != 0)
+    throw PlatformFailure::fromErrno(describe(to), errno);
 }
 
 void PosixFileSystem::syncFolder() {

@@ -51,6 +51,9 @@ class FileSystem {
   virtual bool remove(const std::string& name) = 0;
   // Flushes the folder itself, so that created and removed names last.
   virtual void syncFolder() = 0;
+  // Gives file `from` the name `to` in one step, replacing a file of that
+  // exact name: a reader sees the old file or the new one, never a mix.
+  virtual void rename(const std::string& from, const std::string& to);
   // What the user is told the folder is called (for messages).
   virtual std::string describe(const std::string& name) const { return name; }
   // Takes the exclusive lock `name` of the folder. Nothing when another copy
@@ -85,6 +88,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<File> create(const std::string& name) override;
   bool remove(const std::string& name) override;
   void syncFolder() override;
+  void rename(const std::string& from, const std::string& to) override;
   std::string describe(const std::string& name) const override;
   // An flock on the file, which holds our pid; the kernel drops it when the
   // process ends, however it ends.

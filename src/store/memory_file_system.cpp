@@ -1,6 +1,9 @@
 #include "store/memory_file_system.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#include "console/failure.h"
 
 namespace kitchora {
 
@@ -77,6 +80,14 @@ std::unique_ptr<File> MemoryFileSystem::create(const std::string& name) {
 }
 
 bool MemoryFileSystem::remove(const std::string& name) { return files_.erase(name) > 0; }
+
+void MemoryFileSystem::rename(const std::string& from, const std::string& to) {
+  auto it = files_.find(from);
+  if (it == files_.end()) throw PlatformFailure::fromErrno(to, ENOENT);
+  std::shared_ptr<Node> node = it->second;
+  files_.erase(it);
+  files_[to] = std::move(node);
+}
 
 std::string MemoryFileSystem::contents(const std::string& name) const {
   auto it = files_.find(name);

@@ -20,6 +20,7 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<File> create(const std::string& name) override;
   bool remove(const std::string& name) override;
   void syncFolder() override {}
+  void rename(const std::string& from, const std::string& to) override;
 
   // The current bytes of a file (what a reader sees now); "" if absent.
   std::string contents(const std::string& name) const;

@@ -28,7 +28,8 @@ class CommandLine(unittest.TestCase):
         self.assertIn(b"--printer", run("--help").stdout)
 
     def test_a_bad_option_is_one_line_and_status_2(self):
-        for args in (["--frobnicate"], ["--data"], ["stray"], ["--printer", "|"]):
+        for args in (["--frobnicate"], ["--data"], ["stray"], ["--printer", "|"],
+                     ["--paper", "b5"], ["--printer", "pdf:"]):
             with self.subTest(args=args):
                 r = run(*args)
                 self.assertEqual(r.returncode, 2)

@@ -23,6 +23,13 @@ TEST(Options, ValuesInBothSpellings) {
   EXPECT_EQ(o.printer, "out/print.txt");
 }
 
+TEST(Options, PaperInAnyCaseAndTheLocaleByDefault) {
+  EXPECT_EQ(parseOptions({}).paper, "");
+  EXPECT_EQ(parseOptions({"--paper", "a4"}).paper, "a4");
+  EXPECT_EQ(parseOptions({"--paper=Letter"}).paper, "letter");
+  EXPECT_EQ(parseOptions({"--paper", "A4", "--printer", "pdf:out"}).printer, "pdf:out");
+}
+
 TEST(Options, HelpAndVersion) {
   EXPECT_TRUE(parseOptions({"--help"}).help);
   EXPECT_TRUE(parseOptions({"-h"}).help);
@@ -35,7 +42,8 @@ TEST(Options, BadCommandLinesGiveOneLine) {
   const std::vector<std::vector<std::string>> bad = {
       {"--colour"},  {"-x"},        {"recipes"},        {"--data"},
       {"--data="},   {"--printer"}, {"--printer", "|"}, {"--printer", "out/"},
-      {"--datax=1"},
+      {"--datax=1"}, {"--paper", "b5"}, {"--paper"},        {"--paper="},
+      {"--printer", "pdf:"},
   };
   for (const auto& args : bad) {
     try {
