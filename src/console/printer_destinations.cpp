@@ -91,8 +91,7 @@ void FilePrinter::flush() {
   std::string text = printerText(pending_);
   pending_.clear();
   if (text.empty()) return;
-  auto file = folder_.openExisting(name_);
-  if (!file) file = folder_.create(name_);
+  auto file = folder_.openToAppend(name_);
   file->writeAt(file->size(), text);
 }
 
@@ -217,20 +216,52 @@ std::string CommandPrinter::finish() {
 
 namespace kitchora {
 
-std::unique_ptr<PrinterSink> makePrinter(const std::string& destination, FileSystem& dataFolder,
-                                         std::unique_ptr<FileSystem>& files) {
-  if (destination.empty()) {
-    std::string name = dataFolder.resolve("PRINTER.TXT").value_or("PRINTER.TXT");
-    return std::make_unique<FilePrinter>(dataFolder, name);
-  }
-  if (destination[0] == '|') return std::make_unique<CommandPrinter>(destination.substr(1));
+namespace {
+
+// A printer file named by the user: its folder, taken as the user gave it
+// (links followed), and its name in it.
+std::unique_ptr<PosixFileSystem> userFolder(const std::string& destination, std::string& name) {
   auto slash = destination.find_last_of('/');
   std::string folder = slash == std::string::npos ? "."
                        : slash == 0               ? "/"
                                                   : destination.substr(0, slash);
-  std::string name = slash == std::string::npos ? destination : destination.substr(slash + 1);
-  files = std::make_unique<PosixFileSystem>(folder);
-  return std::make_unique<FilePrinter>(*files, name);
+  name = slash == std::string::npos ? destination : destination.substr(slash + 1);
+  return std::make_unique<PosixFileSystem>(folder, PosixFileSystem::Trust::userChosen);
+}
+
+}  // namespace
+
+void checkPrinterDestination(const std::string& destination) {
+  if (destination.empty() || destination[0] == '|') return;
+  std::string name;
+  std::unique_ptr<PosixFileSystem> folder = userFolder(destination, name);
+  try {
+    folder->probeAppend(name);
+  } catch (const PlatformFailure& failure) {
+    // Named as the user spelled it.
+    throw PlatformFailure(destination, failure.reason(), failure.error());
+  }
+}
+
+std::unique_ptr<PrinterSink> makePrinter(const std::string& destination, FileSystem& dataFolder,
+                                         std::unique_ptr<FileSystem>& files) {
+  if (destination.empty()) {
+    std::string name = dataFolder.resolve("PRINTER.TXT").value_or("PRINTER.TXT");
+    // The data folder may be shared: a link left there would send the
+    // printouts into a file of someone's choosing.
+    std::string what = dataFolder.entryText(name);
+    if (!what.empty()) {
+      throw PlatformFailure(dataFolder.describe(name),
+                            "is " + what + ", not a regular file; no printout is written through it");
+    }
+    return std::make_unique<FilePrinter>(dataFolder, name);
+  }
+  if (destination[0] == '|') return std::make_unique<CommandPrinter>(destination.substr(1));
+  std::string name;
+  std::unique_ptr<PosixFileSystem> folder = userFolder(destination, name);
+  FileSystem& where = *folder;
+  files = std::move(folder);
+  return std::make_unique<FilePrinter>(where, name);
 }
 
 }  // namespace kitchora

@@ -37,7 +37,7 @@ namespace {
 // a detail list of a small store took.
 std::unique_ptr<File> createWorkFile(FileSystem& fs, std::string_view name) {
   std::optional<std::string> stored = fs.resolve(name);
-  return fs.create(stored ? *stored : std::string(name));
+  return fs.createWorkFile(stored ? *stored : std::string(name));
 }
 
 }  // namespace

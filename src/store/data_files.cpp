@@ -1,6 +1,7 @@
 #include "store/data_files.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "console/convert.h"
@@ -20,6 +21,12 @@ void RecordImage::set(Field f, std::string_view value) {
 }
 
 void RecordImage::clear() { std::fill(bytes_.begin(), bytes_.end(), '\0'); }
+
+void checkDataFiles(FileSystem& fs) {
+  for (const DataFileSpec& spec : kDataFiles) {
+    if (std::optional<std::string> stored = fs.resolve(spec.name)) fs.openExisting(*stored);
+  }
+}
 
 int readCount(std::string_view fieldText) {
   int n = roundHalfAway(textToNumber(fieldText));
@@ -109,7 +116,12 @@ void DataFiles::writeRecord(int channel, int n) {
   writeStored(channel, n, state(channel).image.bytes());
 }
 
+void DataFiles::checkLockHeld() {
+  if (lock_ != nullptr) lock_->verifyHeld();
+}
+
 void DataFiles::writeStored(int channel, int n, std::string_view bytes) {
+  checkLockHeld();
   ChannelState& s = state(channel);
   if (!s.file) throw std::logic_error("data channel " + std::to_string(channel) + " is not open");
   if (static_cast<int>(bytes.size()) != s.image.length())

@@ -12,6 +12,7 @@ namespace kitchora {
 
 class File;
 class FileSystem;
+class FolderLock;
 
 // One record's bytes, seen through its layout.
 class RecordImage {
@@ -67,6 +68,12 @@ class DataFiles {
 
   FileSystem& fileSystem() { return fs_; }
 
+  // Every write of a save first makes sure that the folder's lock is still
+  // the one this copy holds (FolderLock::verifyHeld); without a lock, as in
+  // tests of the dialogues alone, nothing is checked.
+  void guardSaves(FolderLock* lock) { lock_ = lock; }
+  void checkLockHeld();
+
   // Read at every openDataFiles, between 0 and kMaxEntries; the dialogues
   // that save keep them current.
   int recipeCount = 0;
@@ -82,8 +89,14 @@ class DataFiles {
   ChannelState& state(int channel);
 
   FileSystem& fs_;
+  FolderLock* lock_ = nullptr;
   std::array<ChannelState, kDataChannels> channels_;
 };
+
+// Opens each data file that exists in the folder as openDataFiles would, and
+// lets it go: one that is not a regular file (nor a link to one) or that
+// cannot be written fails here, before anything is shown. Creates nothing.
+void checkDataFiles(FileSystem& fs);
 
 // Reads a count field: textToNumber, rounded, held within 0 to kMaxEntries.
 int readCount(std::string_view fieldText);

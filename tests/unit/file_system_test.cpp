@@ -198,7 +198,7 @@ TEST_F(PosixFolder, FailuresNameTheFullPath) {
     fs.openExisting("CLASS.DAT");
     ADD_FAILURE() << "a folder opened as a file";
   } catch (const PlatformFailure& failure) {
-    EXPECT_EQ(failure.error(), EISDIR);
+    EXPECT_EQ(failure.reason(), "is a folder, not a regular file; it is left as it is");
     EXPECT_EQ(failure.subject(), dir + "/CLASS.DAT");
   }
 
