@@ -76,8 +76,12 @@ void DataFiles::closeAll() {
 void DataFiles::close(int channel) { state(channel).file.reset(); }
 
 void DataFiles::reopen(int channel) {
-  close(channel);
-  open(channel);
+  ChannelState& s = state(channel);
+  if (!s.file) {
+    open(channel);
+    return;
+  }
+  s.image = RecordImage(kDataFiles[channel - 1].recordLength);
 }
 
 bool DataFiles::isOpen(int channel) const {
@@ -109,6 +113,15 @@ std::string DataFiles::readStored(int channel, int n) {
   const std::uint64_t offset = recordOffset(n, s.image.length());
   // What lies beyond the end of the file stays zero.
   s.file->readAt(offset, bytes.data(), bytes.size());
+  return bytes;
+}
+
+std::string DataFiles::readStoredRun(int channel, int first, int count) {
+  ChannelState& s = state(channel);
+  if (!s.file) throw std::logic_error("data channel " + std::to_string(channel) + " is not open");
+  if (count <= 0) return {};
+  std::string bytes(static_cast<std::size_t>(s.image.length()) * static_cast<std::size_t>(count), '\0');
+  s.file->readAt(recordOffset(first, s.image.length()), bytes.data(), bytes.size());
   return bytes;
 }
 

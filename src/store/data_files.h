@@ -47,7 +47,10 @@ class DataFiles {
   void openDataFiles();
   void closeAll();
   void close(int channel);
-  // Closes and opens one channel again, with a fresh image.
+  // Closes and opens one channel again, with a fresh image. The file found
+  // at the last openDataFiles is kept: no other copy works on the folder, so
+  // opening the name again would find the same file, at the cost of listing
+  // the folder.
   void reopen(int channel);
   bool isOpen(int channel) const;
 
@@ -61,6 +64,9 @@ class DataFiles {
   // Record n as it stands on disk, and a write of given bytes as record n
   // (flushed, blocks kept whole); neither touches the channel's image.
   std::string readStored(int channel, int n);
+  // Records first to first + count - 1 as they stand on disk, in one read;
+  // what lies beyond the end of the file reads as zero bytes.
+  std::string readStoredRun(int channel, int first, int count);
   void writeStored(int channel, int n, std::string_view bytes);
 
   RecordImage& image(int channel) { return channels_.at(channel - 1).image; }
