@@ -22,7 +22,7 @@ namespace kitchora {
 namespace {
 
 // The printer model writes byte by byte; files and pipes get it in lumps.
-constexpr std::size_t kFlushSize = 16 * 1024;
+constexpr std::size_t kFlushSize = 64 * 1024;
 
 // The last non-empty line of what a command wrote to its error output.
 std::string lastLine(int fd) {
@@ -63,13 +63,30 @@ std::string printerText(std::string_view cp437Bytes) {
   }();
   std::string out;
   out.reserve(cp437Bytes.size() + cp437Bytes.size() / 8);
-  for (char c : cp437Bytes) {
-    auto b = static_cast<std::uint8_t>(c);
-    if (b >= 32 && b < 127) {
-      out += c;
-    } else {
-      out += kText[b];
+  // Runs of plain ASCII, most of any printout, go over whole.
+  std::size_t i = 0;
+  const char* bytes = cp437Bytes.data();
+  while (i < cp437Bytes.size()) {
+    std::size_t run = i;
+    // Eight bytes at a time while none of them is below 32 or above 126.
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    while (run + 8 <= cp437Bytes.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, bytes + run, 8);
+      const std::uint64_t below32 = (w - ones * 32) & ~w & highs;
+      const std::uint64_t above126 = ((w + ones * (127 - 126)) | w) & highs;
+      if ((below32 | above126) != 0) break;
+      run += 8;
     }
+    while (run < cp437Bytes.size()) {
+      auto b = static_cast<std::uint8_t>(cp437Bytes[run]);
+      if (b < 32 || b >= 127) break;
+      ++run;
+    }
+    out.append(cp437Bytes.substr(i, run - i));
+    if (run == cp437Bytes.size()) break;
+    out += kText[static_cast<std::uint8_t>(cp437Bytes[run])];
+    i = run + 1;
   }
   return out;
 }

@@ -21,6 +21,11 @@ class RecordImage {
 
   // The field's full fixed-width text, trailing blanks (or NULs) included.
   std::string get(Field f) const { return bytes_.substr(f.offset, f.width); }
+  // The same, without a copy; good while the image is not changed.
+  std::string_view view(Field f) const {
+    return std::string_view(bytes_).substr(static_cast<std::size_t>(f.offset),
+                                           static_cast<std::size_t>(f.width));
+  }
   // Stores `value` left-justified, blank-filled and cut to the width.
   void set(Field f, std::string_view value);
 
