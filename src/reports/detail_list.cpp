@@ -38,12 +38,12 @@ void printRecipe(Context& ctx, const SortEntry& entry, int recipeNo, const ListN
   const RecordImage& recipe = files.image(kRecipeChannel);
 
   lp.printText(kHeadingLine);
-  std::string className = names.classes.nameFor(entry.classValue);
-  std::string subClassName = names.subClasses.nameFor(entry.subClassValue);
+  const std::string& className = names.classes.nameFor(entry.classValue);
+  const std::string& subClassName = names.subClasses.nameFor(entry.subClassValue);
   lp.printText("Number: ", Ending::none);
   lp.printNumber(static_cast<float>(recipeNo), Ending::none);
   lp.printText(" Name: ", Ending::none);
-  lp.printText(recipe.get(RecipeRecord::name));
+  lp.printText(recipe.view(RecipeRecord::name));
   lp.printText("Class: ", Ending::none);
   lp.printText(className, Ending::none);
   lp.printText("  Sub-Class: ", Ending::none);
@@ -68,7 +68,7 @@ void printRecipe(Context& ctx, const SortEntry& entry, int recipeNo, const ListN
     if (lists.storedQty[k].empty()) break;
   }
   for (int line = 1; line <= kInstructionLines; ++line) {
-    lp.printText(recipe.get(RecipeRecord::instruction(line)));
+    lp.printText(recipe.view(RecipeRecord::instruction(line)));
   }
 }
 

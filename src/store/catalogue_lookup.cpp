@@ -32,7 +32,8 @@ std::string nameForCode(DataFiles& files, CatalogueKind kind, float code) {
   return files.image(catalogueChannel(kind)).get(ClassRecord::name);
 }
 
-CodeNames::CodeNames(DataFiles& files, CatalogueKind kind) {
+CodeNames::CodeNames(DataFiles& files, CatalogueKind kind)
+    : none_(static_cast<std::size_t>(ClassRecord::name.width), ' ') {
   const int channel = catalogueChannel(kind);
   const int count = catalogueCount(files, kind);
   const std::string records = files.readStoredRun(channel, 1, count);
@@ -47,10 +48,9 @@ CodeNames::CodeNames(DataFiles& files, CatalogueKind kind) {
   }
 }
 
-std::string CodeNames::nameFor(float code) const {
+const std::string& CodeNames::nameFor(float code) const {
   auto it = first_.find(code);
-  if (it == first_.end()) return std::string(static_cast<std::size_t>(ClassRecord::name.width), ' ');
-  return it->second;
+  return it == first_.end() ? none_ : it->second;
 }
 
 }  // namespace kitchora

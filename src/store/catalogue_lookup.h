@@ -28,10 +28,11 @@ std::string nameForCode(DataFiles& files, CatalogueKind kind, float code);
 class CodeNames {
  public:
   CodeNames(DataFiles& files, CatalogueKind kind);
-  std::string nameFor(float code) const;
+  const std::string& nameFor(float code) const;
 
  private:
   std::map<float, std::string> first_;  // the first record with each code
+  std::string none_;                    // blanks, for a code no record has
 };
 
 }  // namespace kitchora
