@@ -51,7 +51,7 @@ namespace {
 
 // The file is made of 128-byte blocks, but written and read many blocks at a
 // time: a call per block was most of the system calls of a detail list.
-constexpr std::size_t kLumpSize = 64 * kSortBlockSize;
+constexpr std::size_t kLumpSize = 512 * kSortBlockSize;
 
 }  // namespace
 
@@ -164,9 +164,9 @@ void sortRecipes(Context& ctx, const ListSelection& selection) {
   con.printText("Stand By - Sorting Recipes");
   con.present();
 
-  // Every record in turn, read a run of them at a time; the last one read
-  // stays in the channel's image.
-  constexpr int kRecordsPerRead = 128;
+  // Every record in turn, all of them in one read (a full store is under
+  // half a megabyte); the last one stays in the channel's image.
+  constexpr int kRecordsPerRead = kMaxEntries;
   const auto length = static_cast<std::size_t>(files.image(kRecipeChannel).length());
   auto field = [length](std::string_view run, int i, Field f) {
     return run.substr(static_cast<std::size_t>(i) * length + static_cast<std::size_t>(f.offset),
