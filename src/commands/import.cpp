@@ -131,12 +131,14 @@ int importCommand(CommandEnv& env, const std::vector<std::string>& args) {
   long holder = 0;
   std::unique_ptr<FolderLock> lock = env.folder.tryLock(kFolderLockName, holder);
   if (!lock) {
-    env.err << "kitchora import: the data files in " << env.folder.describe("")
-            << " are in use by another copy (pid " << holder << ")" << std::endl;
+    env.err << "kitchora import: " << folderInUseMessage(env.folder.describe(""), holder)
+            << std::endl;
     return kStatusNotFound;
   }
   recoverJournal(env.folder);
+  checkDataFiles(env.folder);
   DataFiles files(env.folder);
+  files.guardSaves(lock.get());
   files.openDataFiles();
   return importInto(env, files, a, recipes);
 }

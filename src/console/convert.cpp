@@ -71,6 +71,19 @@ std::size_t scanNumber(std::string_view text, std::string& clean) {
 }  // namespace
 
 float textToNumber(std::string_view text) {
+  // Blanks, then up to seven digits and nothing else (a code or a record
+  // number as written): the value is exact, and the scan below would come
+  // to the same.
+  std::size_t start = text.find_first_not_of(' ');
+  if (start != std::string_view::npos) {
+    long whole = 0;
+    std::size_t i = start;
+    while (i < text.size() && i - start < 8 && text[i] >= '0' && text[i] <= '9')
+      whole = whole * 10 + (text[i++] - '0');
+    std::size_t end = i;
+    while (end < text.size() && text[end] == ' ') ++end;
+    if (i > start && i - start <= 7 && end == text.size()) return static_cast<float>(whole);
+  }
   std::string clean;
   scanNumber(text, clean);
   if (clean.empty()) return 0.0f;
@@ -91,6 +104,12 @@ std::string numberToText(float value) {
   std::string out = (value < 0) ? "-" : " ";
   double magnitude = std::fabs(static_cast<double>(value));
   if (magnitude == 0.0) return " 0";
+  // A whole number of up to seven digits is its own seven significant
+  // digits: the common case (record and class numbers), without the
+  // formatting below.
+  if (magnitude < 1e7 && magnitude == std::floor(magnitude)) {
+    return out + std::to_string(static_cast<long>(magnitude));
+  }
 
   // Seven significant digits, correctly rounded from the float's exact value.
   char buffer[32];

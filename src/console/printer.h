@@ -18,6 +18,10 @@ class Printer : public TextOut {
 
  protected:
   void putChar(std::uint8_t c) override;
+  // The same bytes and columns as putChar one at a time, handed to the sink
+  // in one write: a printout is mostly text, and a call per byte was most of
+  // what a detail list cost.
+  void putText(std::string_view text) override;
   void lineEnd() override;
 
  private:

@@ -23,7 +23,7 @@ namespace kitchora {
 namespace {
 
 // The printer model writes byte by byte; files and pipes get it in lumps.
-constexpr std::size_t kFlushSize = 16 * 1024;
+constexpr std::size_t kFlushSize = 64 * 1024;
 
 // The last non-empty line of what a command wrote to its error output.
 std::string lastLine(int fd) {
@@ -74,13 +74,30 @@ std::string printerText(std::string_view cp437Bytes) {
   }();
   std::string out;
   out.reserve(cp437Bytes.size() + cp437Bytes.size() / 8);
-  for (char c : cp437Bytes) {
-    auto b = static_cast<std::uint8_t>(c);
-    if (b >= 32 && b < 127) {
-      out += c;
-    } else {
-      out += kText[b];
+  // Runs of plain ASCII, most of any printout, go over whole.
+  std::size_t i = 0;
+  const char* bytes = cp437Bytes.data();
+  while (i < cp437Bytes.size()) {
+    std::size_t run = i;
+    // Eight bytes at a time while none of them is below 32 or above 126.
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    while (run + 8 <= cp437Bytes.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, bytes + run, 8);
+      const std::uint64_t below32 = (w - ones * 32) & ~w & highs;
+      const std::uint64_t above126 = ((w + ones * (127 - 126)) | w) & highs;
+      if ((below32 | above126) != 0) break;
+      run += 8;
     }
+    while (run < cp437Bytes.size()) {
+      auto b = static_cast<std::uint8_t>(cp437Bytes[run]);
+      if (b < 32 || b >= 127) break;
+      ++run;
+    }
+    out.append(cp437Bytes.substr(i, run - i));
+    if (run == cp437Bytes.size()) break;
+    out += kText[static_cast<std::uint8_t>(cp437Bytes[run])];
+    i = run + 1;
   }
   return out;
 }
@@ -102,8 +119,7 @@ void FilePrinter::flush() {
   std::string text = printerText(pending_);
   pending_.clear();
   if (text.empty()) return;
-  auto file = folder_.openExisting(name_);
-  if (!file) file = folder_.create(name_);
+  auto file = folder_.openToAppend(name_);
   file->writeAt(file->size(), text);
 }
 
@@ -228,23 +244,55 @@ std::string CommandPrinter::finish() {
 
 namespace kitchora {
 
+namespace {
+
+// A printer file named by the user: its folder, taken as the user gave it
+// (links followed), and its name in it.
+std::unique_ptr<PosixFileSystem> userFolder(const std::string& destination, std::string& name) {
+  auto slash = destination.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "."
+                       : slash == 0               ? "/"
+                                                  : destination.substr(0, slash);
+  name = slash == std::string::npos ? destination : destination.substr(slash + 1);
+  return std::make_unique<PosixFileSystem>(folder, PosixFileSystem::Trust::userChosen);
+}
+
+}  // namespace
+
+void checkPrinterDestination(const std::string& destination) {
+  if (destination.empty() || destination[0] == '|') return;
+  std::string name;
+  std::unique_ptr<PosixFileSystem> folder =
+      userFolder(pdfDestination(destination).value_or(destination), name);
+  try {
+    folder->probeAppend(name);
+  } catch (const PlatformFailure& failure) {
+    // Named as the user spelled it.
+    throw PlatformFailure(destination, failure.reason(), failure.error());
+  }
+}
+
 std::unique_ptr<PrinterSink> makePrinter(const std::string& destination, FileSystem& dataFolder,
                                          std::unique_ptr<FileSystem>& files, Paper paper) {
   if (destination.empty()) {
     std::string name = dataFolder.resolve("PRINTER.TXT").value_or("PRINTER.TXT");
+    // The data folder may be shared: a link left there would send the
+    // printouts into a file of someone's choosing.
+    std::string what = dataFolder.entryText(name);
+    if (!what.empty()) {
+      throw PlatformFailure(dataFolder.describe(name),
+                            "is " + what + ", not a regular file; no printout is written through it");
+    }
     return std::make_unique<FilePrinter>(dataFolder, name);
   }
   if (destination[0] == '|') return std::make_unique<CommandPrinter>(destination.substr(1));
   const std::optional<std::string> pdf = pdfDestination(destination);
-  const std::string path = pdf.value_or(destination);
-  auto slash = path.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "."
-                       : slash == 0               ? "/"
-                                                  : path.substr(0, slash);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  files = std::make_unique<PosixFileSystem>(folder);
-  if (pdf) return std::make_unique<PdfPrinter>(*files, name, paper);
-  return std::make_unique<FilePrinter>(*files, name);
+  std::string name;
+  std::unique_ptr<PosixFileSystem> folder = userFolder(pdf.value_or(destination), name);
+  FileSystem& where = *folder;
+  files = std::move(folder);
+  if (pdf) return std::make_unique<PdfPrinter>(where, name, paper);
+  return std::make_unique<FilePrinter>(where, name);
 }
 
 }  // namespace kitchora

@@ -72,6 +72,11 @@ std::optional<std::string> pdfDestination(const std::string& destination);
 // folder, "|COMMAND" for a command, a PDF destination for a PDF document on
 // `paper` per printout, anything else a file path. `files` receives the file
 // system of a named file's folder, kept alive by the caller.
+// Throws the PlatformFailure that the first printout to a named file would
+// meet when the file cannot be opened for appending (a missing folder, a
+// folder named as the file, no permission). Creates nothing.
+void checkPrinterDestination(const std::string& destination);
+
 std::unique_ptr<PrinterSink> makePrinter(const std::string& destination, FileSystem& dataFolder,
                                          std::unique_ptr<FileSystem>& files,
                                          Paper paper = paperFromLocale());

@@ -1,11 +1,14 @@
 #include "console/text_out.h"
 
+#include <algorithm>
+#include <string>
+
 #include "console/convert.h"
 
 namespace kitchora {
 
 void TextOut::printText(std::string_view text, Ending ending) {
-  for (char c : text) putChar(static_cast<std::uint8_t>(c));
+  putText(text);
   switch (ending) {
     case Ending::newline: lineEnd(); break;
     case Ending::none: break;
@@ -24,11 +27,18 @@ void TextOut::printUsing(std::string_view picture, float value, Ending ending) {
 void TextOut::tabTo(int column) {
   if (column > kLineWidth) column = kLineWidth;
   if (printColumn() > column) lineEnd();
-  while (printColumn() < column) putChar(' ');
+  // A blank moves the column by one on every device, up to the line width.
+  if (printColumn() < column) spaces(column - printColumn());
 }
 
 void TextOut::spaces(int count) {
-  for (int i = 0; i < count; ++i) putChar(' ');
+  static constexpr std::string_view kBlanks =
+      "                                                                                ";
+  while (count > 0) {
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(count), kBlanks.size());
+    putText(kBlanks.substr(0, n));
+    count -= static_cast<int>(n);
+  }
 }
 
 void TextOut::zone() {

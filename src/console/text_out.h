@@ -37,6 +37,11 @@ class TextOut {
  protected:
   // One character, with whatever the device does with control codes.
   virtual void putChar(std::uint8_t c) = 0;
+  // The characters of `text` in turn, as putChar would take them; a device
+  // may take them in one go.
+  virtual void putText(std::string_view text) {
+    for (char c : text) putChar(static_cast<std::uint8_t>(c));
+  }
   // The device's line end: cursor to the next row, or CR LF on paper.
   virtual void lineEnd() = 0;
 

@@ -37,17 +37,18 @@ std::optional<RecipeChoice> askRecipeNumber(Context& ctx) {
 namespace {
 
 // A code as printNumber writes it, and the name looked up for it beside it.
-void showCode(Context& ctx, CatalogueKind kind, Field field, int column) {
+void showCode(Context& ctx, CatalogueKind kind, Field field, int column, const CodeNames* names) {
   float code = textToNumber(ctx.files.image(kRecipeChannel).get(field));
   ctx.con.locate(3, column);
   ctx.con.printNumber(code);
   ctx.con.locate(3, column + 6);
-  ctx.con.printText(nameForCode(ctx.files, kind, code));
+  ctx.con.printText(names ? names->nameFor(code) : nameForCode(ctx.files, kind, code));
 }
 
 }  // namespace
 
-void showRecipe(Context& ctx, int recipeNo, std::string_view numberText) {
+void showRecipe(Context& ctx, int recipeNo, std::string_view numberText,
+                const ListNames* names) {
   Console& con = ctx.con;
   RecipeLists& lists = ctx.lists;
   drawRecipeForm(con);
@@ -58,8 +59,10 @@ void showRecipe(Context& ctx, int recipeNo, std::string_view numberText) {
   con.printText(recipe.get(RecipeRecord::name));
   con.locate(2, 73);
   con.printText(numberText);
-  showCode(ctx, CatalogueKind::classes, RecipeRecord::classCode, 9);
-  showCode(ctx, CatalogueKind::subClasses, RecipeRecord::subClassCode, 39);
+  showCode(ctx, CatalogueKind::classes, RecipeRecord::classCode, 9,
+           names ? &names->classes : nullptr);
+  showCode(ctx, CatalogueKind::subClasses, RecipeRecord::subClassCode, 39,
+           names ? &names->subClasses : nullptr);
   con.locate(3, 73);
   con.printText(recipe.get(RecipeRecord::servings));
 

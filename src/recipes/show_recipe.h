@@ -8,6 +8,13 @@
 namespace kitchora {
 
 struct Context;
+class CodeNames;
+
+// The class and sub-class names of a list, read once for all its recipes.
+struct ListNames {
+  const CodeNames& classes;
+  const CodeNames& subClasses;
+};
 
 struct RecipeChoice {
   int recipeNo;            // the record number: the answer rounded
@@ -22,7 +29,9 @@ std::optional<RecipeChoice> askRecipeNumber(Context& ctx);
 
 // Paints the recipe whose RecipeRecord is in the channel 1 image onto a fresh
 // form, reading its ingredient record afresh into the stored lists. Returns
-// with 7 on 0 and the cursor at row 22, column 1; writes no file.
-void showRecipe(Context& ctx, int recipeNo, std::string_view numberText);
+// with 7 on 0 and the cursor at row 22, column 1; writes no file. The class
+// and sub-class names come from `names` when given, else from the files.
+void showRecipe(Context& ctx, int recipeNo, std::string_view numberText,
+                const ListNames* names = nullptr);
 
 }  // namespace kitchora

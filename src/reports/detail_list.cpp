@@ -25,25 +25,25 @@ namespace {
 constexpr std::string_view kHeadingLine =
     "\f Detail List of Recipes                          Kitchora by Quorvandel\n";
 
-void showOnScreen(Context& ctx, int recipeNo) {
-  showRecipe(ctx, recipeNo, numberToText(static_cast<float>(recipeNo)) + " ");
+void showOnScreen(Context& ctx, int recipeNo, const ListNames& names) {
+  showRecipe(ctx, recipeNo, numberToText(static_cast<float>(recipeNo)) + " ", &names);
   ctx.con.locate(23, 1);
   askText(ctx.con, "Hit <CR> to Continue -", false);  // the answer is not looked at
 }
 
-void printRecipe(Context& ctx, const SortEntry& entry, int recipeNo) {
+void printRecipe(Context& ctx, const SortEntry& entry, int recipeNo, const ListNames& names) {
   DataFiles& files = ctx.files;
   Printer& lp = ctx.con.printer();
   RecipeLists& lists = ctx.lists;
   const RecordImage& recipe = files.image(kRecipeChannel);
 
   lp.printText(kHeadingLine);
-  std::string className = nameForCode(files, CatalogueKind::classes, entry.classValue);
-  std::string subClassName = nameForCode(files, CatalogueKind::subClasses, entry.subClassValue);
+  const std::string& className = names.classes.nameFor(entry.classValue);
+  const std::string& subClassName = names.subClasses.nameFor(entry.subClassValue);
   lp.printText("Number: ", Ending::none);
   lp.printNumber(static_cast<float>(recipeNo), Ending::none);
   lp.printText(" Name: ", Ending::none);
-  lp.printText(recipe.get(RecipeRecord::name));
+  lp.printText(recipe.view(RecipeRecord::name));
   lp.printText("Class: ", Ending::none);
   lp.printText(className, Ending::none);
   lp.printText("  Sub-Class: ", Ending::none);
@@ -68,7 +68,7 @@ void printRecipe(Context& ctx, const SortEntry& entry, int recipeNo) {
     if (lists.storedQty[k].empty()) break;
   }
   for (int line = 1; line <= kInstructionLines; ++line) {
-    lp.printText(recipe.get(RecipeRecord::instruction(line)));
+    lp.printText(recipe.view(RecipeRecord::instruction(line)));
   }
 }
 
@@ -96,6 +96,12 @@ void detailList(Context& ctx) {
     con.present();
   }
 
+  // The class and sub-class names of every recipe, from one read of each
+  // file: nothing in a list changes them.
+  const CodeNames classes(files, CatalogueKind::classes);
+  const CodeNames subClasses(files, CatalogueKind::subClasses);
+  const ListNames names{classes, subClasses};
+
   SortFileReader in(files.fileSystem(), kSortFileName);
   while (!in.atEnd()) {
     SortEntry entry = in.next();
@@ -103,9 +109,9 @@ void detailList(Context& ctx) {
     const int recipeNo = roundHalfAway(entry.recipeNo);
     files.readRecord(kRecipeChannel, recipeNo);
     if (toPrinter) {
-      printRecipe(ctx, entry, recipeNo);
+      printRecipe(ctx, entry, recipeNo, names);
     } else {
-      showOnScreen(ctx, recipeNo);
+      showOnScreen(ctx, recipeNo, names);
     }
   }
   in.close();

@@ -37,7 +37,7 @@ namespace {
 // a detail list of a small store took.
 std::unique_ptr<File> createWorkFile(FileSystem& fs, std::string_view name) {
   std::optional<std::string> stored = fs.resolve(name);
-  return fs.create(stored ? *stored : std::string(name));
+  return fs.createWorkFile(stored ? *stored : std::string(name));
 }
 
 }  // namespace
@@ -47,9 +47,17 @@ SortFileWriter::SortFileWriter(FileSystem& fs, std::string_view name)
 
 SortFileWriter::~SortFileWriter() = default;
 
+namespace {
+
+// The file is made of 128-byte blocks, but written and read many blocks at a
+// time: a call per block was most of the system calls of a detail list.
+constexpr std::size_t kLumpSize = 512 * kSortBlockSize;
+
+}  // namespace
+
 void SortFileWriter::write(const SortEntry& entry) {
   pending_ += sortLine(entry);
-  flushBlocks();
+  if (pending_.size() >= kLumpSize) flushBlocks();
 }
 
 void SortFileWriter::flushBlocks() {
@@ -84,7 +92,7 @@ void SortFileReader::close() { file_.reset(); }
 int SortFileReader::peek() {
   if (markSeen_ || !file_) return -1;
   if (pos_ < blockStart_ || pos_ >= blockStart_ + block_.size()) {
-    block_.assign(static_cast<std::size_t>(kSortBlockSize), '\0');
+    block_.assign(kLumpSize, '\0');
     const std::size_t got = file_->readAt(pos_, block_.data(), block_.size());
     block_.resize(got);
     blockStart_ = pos_;
@@ -156,12 +164,27 @@ void sortRecipes(Context& ctx, const ListSelection& selection) {
   con.printText("Stand By - Sorting Recipes");
   con.present();
 
-  for (int n = 1; n <= files.recipeCount; ++n) {
-    files.readRecord(kRecipeChannel, n);
-    const RecordImage& recipe = files.image(kRecipeChannel);
-    SortEntry entry{textToNumber(recipe.get(RecipeRecord::classCode)),
-                    textToNumber(recipe.get(RecipeRecord::subClassCode)), static_cast<float>(n)};
-    if (selection.selects(entry.classValue, entry.subClassValue)) selected.write(entry);
+  // Every record in turn, all of them in one read (a full store is under
+  // half a megabyte); the last one stays in the channel's image.
+  constexpr int kRecordsPerRead = kMaxEntries;
+  const auto length = static_cast<std::size_t>(files.image(kRecipeChannel).length());
+  auto field = [length](std::string_view run, int i, Field f) {
+    return run.substr(static_cast<std::size_t>(i) * length + static_cast<std::size_t>(f.offset),
+                      static_cast<std::size_t>(f.width));
+  };
+  for (int first = 1; first <= files.recipeCount; first += kRecordsPerRead) {
+    const int count = std::min(kRecordsPerRead, files.recipeCount - first + 1);
+    const std::string run = files.readStoredRun(kRecipeChannel, first, count);
+    for (int i = 0; i < count; ++i) {
+      const int n = first + i;
+      SortEntry entry{textToNumber(field(run, i, RecipeRecord::classCode)),
+                      textToNumber(field(run, i, RecipeRecord::subClassCode)),
+                      static_cast<float>(n)};
+      if (selection.selects(entry.classValue, entry.subClassValue)) selected.write(entry);
+    }
+    if (first + count > files.recipeCount) {
+      files.image(kRecipeChannel).bytes() = run.substr(static_cast<std::size_t>(count - 1) * length);
+    }
   }
   selected.close();
 

@@ -58,12 +58,14 @@ int session(const Options& options, SignalGuard& signals) {
   long holder = 0;
   std::unique_ptr<FolderLock> lock = folder.tryLock(kFolderLockName, holder);
   if (!lock) {
-    throw FolderInUse("the data files in " + folder.folder() + " are in use by another copy (pid " +
-                      std::to_string(holder) + ")");
+    throw FolderInUse(folderInUseMessage(folder.folder(), holder));
   }
   // A correction cut short by a crash is rolled back before anything else.
   recoverJournal(folder);
+  // A data file the program cannot use is told before anything is shown.
+  checkDataFiles(folder);
   DataFiles files(folder);
+  files.guardSaves(lock.get());
   std::unique_ptr<FileSystem> printerFolder;
   std::unique_ptr<PrinterSink> printer =
       makePrinter(options.printer, folder, printerFolder, paperNamed(options.paper));
@@ -118,6 +120,12 @@ int runProgram(int argc, char** argv) {
   if (options.version) {
     std::cout << versionText();
     return 0;
+  }
+  try {
+    checkPrinterDestination(options.printer);
+  } catch (const PlatformFailure& failure) {
+    complain(failure.what());
+    return 2;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     complain(std::string("needs a terminal, but its standard ") +

@@ -1,5 +1,7 @@
 #include "store/catalogue_lookup.h"
 
+#include <cmath>
+
 #include "console/convert.h"
 #include "store/data_files.h"
 
@@ -28,6 +30,27 @@ std::string nameForCode(DataFiles& files, CatalogueKind kind, float code) {
     return std::string(static_cast<std::size_t>(ClassRecord::name.width), ' ');
   }
   return files.image(catalogueChannel(kind)).get(ClassRecord::name);
+}
+
+CodeNames::CodeNames(DataFiles& files, CatalogueKind kind)
+    : none_(static_cast<std::size_t>(ClassRecord::name.width), ' ') {
+  const int channel = catalogueChannel(kind);
+  const int count = catalogueCount(files, kind);
+  const std::string records = files.readStoredRun(channel, 1, count);
+  const auto length = static_cast<std::size_t>(kDataFiles[channel - 1].recordLength);
+  for (int n = 0; n < count; ++n) {
+    RecordImage image(static_cast<int>(length));
+    image.bytes() = records.substr(static_cast<std::size_t>(n) * length, length);
+    const float code = textToNumber(image.get(ClassRecord::code));
+    // A code that equals nothing (not a number) is never found; emplace
+    // keeps the first of equal codes, as the search from record 1 does.
+    if (!std::isnan(code)) first_.emplace(code, image.get(ClassRecord::name));
+  }
+}
+
+const std::string& CodeNames::nameFor(float code) const {
+  auto it = first_.find(code);
+  return it == first_.end() ? none_ : it->second;
 }
 
 }  // namespace kitchora

@@ -1,6 +1,7 @@
 #pragma once
 // Finding a class or sub-class by its code. Codes are compared as numbers in
 // single precision: the first record whose code reads as the value is taken.
+#include <map>
 #include <string>
 
 namespace kitchora {
@@ -20,5 +21,18 @@ int findCode(DataFiles& files, CatalogueKind kind, float code);
 // The 10-character name of the entry with that code, or 10 blanks when no
 // entry carries it.
 std::string nameForCode(DataFiles& files, CatalogueKind kind, float code);
+
+// The names of one kind by code, read once, for a list that names the class
+// and sub-class of many recipes: the same name nameForCode gives for every
+// code, from one read of the file instead of a read per record per recipe.
+class CodeNames {
+ public:
+  CodeNames(DataFiles& files, CatalogueKind kind);
+  const std::string& nameFor(float code) const;
+
+ private:
+  std::map<float, std::string> first_;  // the first record with each code
+  std::string none_;                    // blanks, for a code no record has
+};
 
 }  // namespace kitchora

@@ -1,6 +1,7 @@
 #include "store/data_files.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "console/convert.h"
@@ -20,6 +21,12 @@ void RecordImage::set(Field f, std::string_view value) {
 }
 
 void RecordImage::clear() { std::fill(bytes_.begin(), bytes_.end(), '\0'); }
+
+void checkDataFiles(FileSystem& fs) {
+  for (const DataFileSpec& spec : kDataFiles) {
+    if (std::optional<std::string> stored = fs.resolve(spec.name)) fs.openExisting(*stored);
+  }
+}
 
 int readCount(std::string_view fieldText) {
   int n = roundHalfAway(textToNumber(fieldText));
@@ -69,8 +76,12 @@ void DataFiles::closeAll() {
 void DataFiles::close(int channel) { state(channel).file.reset(); }
 
 void DataFiles::reopen(int channel) {
-  close(channel);
-  open(channel);
+  ChannelState& s = state(channel);
+  if (!s.file) {
+    open(channel);
+    return;
+  }
+  s.image = RecordImage(kDataFiles[channel - 1].recordLength);
 }
 
 bool DataFiles::isOpen(int channel) const {
@@ -105,11 +116,25 @@ std::string DataFiles::readStored(int channel, int n) {
   return bytes;
 }
 
+std::string DataFiles::readStoredRun(int channel, int first, int count) {
+  ChannelState& s = state(channel);
+  if (!s.file) throw std::logic_error("data channel " + std::to_string(channel) + " is not open");
+  if (count <= 0) return {};
+  std::string bytes(static_cast<std::size_t>(s.image.length()) * static_cast<std::size_t>(count), '\0');
+  s.file->readAt(recordOffset(first, s.image.length()), bytes.data(), bytes.size());
+  return bytes;
+}
+
 void DataFiles::writeRecord(int channel, int n) {
   writeStored(channel, n, state(channel).image.bytes());
 }
 
+void DataFiles::checkLockHeld() {
+  if (lock_ != nullptr) lock_->verifyHeld();
+}
+
 void DataFiles::writeStored(int channel, int n, std::string_view bytes, bool flush) {
+  checkLockHeld();
   ChannelState& s = state(channel);
   if (!s.file) throw std::logic_error("data channel " + std::to_string(channel) + " is not open");
   if (static_cast<int>(bytes.size()) != s.image.length())

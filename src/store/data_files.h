@@ -12,6 +12,7 @@ namespace kitchora {
 
 class File;
 class FileSystem;
+class FolderLock;
 
 // One record's bytes, seen through its layout.
 class RecordImage {
@@ -20,6 +21,11 @@ class RecordImage {
 
   // The field's full fixed-width text, trailing blanks (or NULs) included.
   std::string get(Field f) const { return bytes_.substr(f.offset, f.width); }
+  // The same, without a copy; good while the image is not changed.
+  std::string_view view(Field f) const {
+    return std::string_view(bytes_).substr(static_cast<std::size_t>(f.offset),
+                                           static_cast<std::size_t>(f.width));
+  }
   // Stores `value` left-justified, blank-filled and cut to the width.
   void set(Field f, std::string_view value);
 
@@ -46,7 +52,10 @@ class DataFiles {
   void openDataFiles();
   void closeAll();
   void close(int channel);
-  // Closes and opens one channel again, with a fresh image.
+  // Closes and opens one channel again, with a fresh image. The file found
+  // at the last openDataFiles is kept: no other copy works on the folder, so
+  // opening the name again would find the same file, at the cost of listing
+  // the folder.
   void reopen(int channel);
   bool isOpen(int channel) const;
 
@@ -62,6 +71,9 @@ class DataFiles {
   // `flush` false leaves the flush to a later flush(channel), for a writer
   // that appends many records and makes them last together.
   std::string readStored(int channel, int n);
+  // Records first to first + count - 1 as they stand on disk, in one read;
+  // what lies beyond the end of the file reads as zero bytes.
+  std::string readStoredRun(int channel, int first, int count);
   void writeStored(int channel, int n, std::string_view bytes, bool flush = true);
   void flush(int channel);
 
@@ -69,6 +81,12 @@ class DataFiles {
   const RecordImage& image(int channel) const { return channels_.at(channel - 1).image; }
 
   FileSystem& fileSystem() { return fs_; }
+
+  // Every write of a save first makes sure that the folder's lock is still
+  // the one this copy holds (FolderLock::verifyHeld); without a lock, as in
+  // tests of the dialogues alone, nothing is checked.
+  void guardSaves(FolderLock* lock) { lock_ = lock; }
+  void checkLockHeld();
 
   // Read at every openDataFiles, between 0 and kMaxEntries; the dialogues
   // that save keep them current.
@@ -85,8 +103,14 @@ class DataFiles {
   ChannelState& state(int channel);
 
   FileSystem& fs_;
+  FolderLock* lock_ = nullptr;
   std::array<ChannelState, kDataChannels> channels_;
 };
+
+// Opens each data file that exists in the folder as openDataFiles would, and
+// lets it go: one that is not a regular file (nor a link to one) or that
+// cannot be written fails here, before anything is shown. Creates nothing.
+void checkDataFiles(FileSystem& fs);
 
 // Reads a count field: textToNumber, rounded, held within 0 to kMaxEntries.
 int readCount(std::string_view fieldText);

@@ -86,6 +86,11 @@ std::unique_ptr<File> FaultyFileSystem::create(const std::string& name) {
   return std::make_unique<FaultyFile>(inner_.create(name), *this, name);
 }
 
+std::unique_ptr<File> FaultyFileSystem::createWorkFile(const std::string& name) {
+  count(Op::create, name);
+  return std::make_unique<FaultyFile>(inner_.createWorkFile(name), *this, name);
+}
+
 bool FaultyFileSystem::remove(const std::string& name) {
   count(Op::remove, name);
   return inner_.remove(name);

@@ -51,6 +51,12 @@ class FaultyFileSystem : public FileSystem {
   std::vector<std::string> listNames() override { return inner_.listNames(); }
   std::unique_ptr<File> openExisting(const std::string& name) override;
   std::unique_ptr<File> create(const std::string& name) override;
+  std::unique_ptr<File> createWorkFile(const std::string& name) override;
+  EntryKind entryKind(const std::string& name) override { return inner_.entryKind(name); }
+  std::string entryText(const std::string& name) override { return inner_.entryText(name); }
+  std::unique_ptr<FolderLock> tryLock(const std::string& name, long& holderPid) override {
+    return inner_.tryLock(name, holderPid);
+  }
   bool remove(const std::string& name) override;
   void syncFolder() override;
   void rename(const std::string& from, const std::string& to) override;

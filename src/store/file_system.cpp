@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +29,11 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+std::string folderInUseMessage(const std::string& folder, long holderPid) {
+  return "the data files in " + folder + " are in use by another copy" +
+         (holderPid > 0 ? " (pid " + std::to_string(holderPid) + ")" : std::string());
+}
 
 std::optional<std::string> FileSystem::resolve(std::string_view name) {
   std::vector<std::string> names = listNames();
@@ -148,7 +155,8 @@ std::string absoluteFolder(const std::string& folder) {
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem(std::string folder) : folder_(absoluteFolder(folder)) {}
+PosixFileSystem::PosixFileSystem(std::string folder, Trust trust)
+    : folder_(absoluteFolder(folder)), trust_(trust) {}
 
 std::string PosixFileSystem::path(const std::string& name) const {
   return folder_ == "/" ? "/" + name : folder_ + "/" + name;
@@ -160,46 +168,201 @@ std::string PosixFileSystem::describe(const std::string& name) const {
 
 namespace {
 
+// What a file's type is called in a message.
+std::string kindText(mode_t mode) {
+  if (S_ISREG(mode)) return "a regular file";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a special file";
+}
+
+[[noreturn]] void notRegular(const std::string& subject, const std::string& what) {
+  throw PlatformFailure(subject, "is " + what + ", not a regular file; it is left as it is");
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+EntryKind PosixFileSystem::entryKind(const std::string& name) {
+  struct stat st {};
+  if (::lstat(path(name).c_str(), &st) != 0) {
+    if (errno == ENOENT) return EntryKind::none;
+    throw PlatformFailure::fromErrno(describe(name), errno);
+  }
+  if (S_ISREG(st.st_mode)) return EntryKind::regular;
+  return S_ISLNK(st.st_mode) ? EntryKind::link : EntryKind::special;
+}
+
+std::string PosixFileSystem::entryText(const std::string& name) {
+  struct stat st {};
+  if (::lstat(path(name).c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  if (!S_ISLNK(st.st_mode)) return kindText(st.st_mode);
+  struct stat target {};
+  if (::stat(path(name).c_str(), &target) != 0) return "a symbolic link to a missing file";
+  return "a symbolic link to " + kindText(target.st_mode);
+}
+
+namespace {
+
 class PosixLock : public FolderLock {
  public:
-  explicit PosixLock(int fd) : fd_(fd) {}
-  ~PosixLock() override { ::close(fd_); }
+  PosixLock(int folderFd, int fd, std::string path, const struct stat& locked)
+      : folderFd_(folderFd), fd_(fd), path_(std::move(path)), locked_(locked) {}
+  ~PosixLock() override {
+    // Removed while still held, so that no copy ever takes a lock file that
+    // is on its way out for its own; one that is no longer ours is left to
+    // whoever put it there.
+    if (isOurs()) ::unlink(path_.c_str());
+    ::close(fd_);
+    if (folderFd_ >= 0) ::close(folderFd_);
+  }
   PosixLock(const PosixLock&) = delete;
   PosixLock& operator=(const PosixLock&) = delete;
 
+  void verifyHeld() override {
+    if (!isOurs()) throw PlatformFailure(path_, kLockLostReason);
+  }
+
  private:
+  bool isOurs() const {
+    struct stat now {};
+    return ::lstat(path_.c_str(), &now) == 0 && S_ISREG(now.st_mode) && sameFile(now, locked_);
+  }
+
+  int folderFd_;
   int fd_;
+  std::string path_;
+  struct stat locked_;
 };
+
+// The pid that holds an flock on the file `fd` is open on, from the
+// kernel's own table; 0 when it cannot be told.
+long flockHolder(int fd) {
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) return 0;
+  FILE* locks = std::fopen("/proc/locks", "re");
+  if (locks == nullptr) return 0;
+  char line[256];
+  long holder = 0;
+  while (holder == 0 && std::fgets(line, sizeof line, locks) != nullptr) {
+    char kind[16] = {}, mode[16] = {};
+    long pid = 0;
+    unsigned major = 0, minor = 0;
+    unsigned long inode = 0;
+    // "1: FLOCK  ADVISORY  WRITE 4242 08:01:131 0 EOF"
+    if (std::sscanf(line, "%*d: %15s %*s %15s %ld %x:%x:%lu", kind, mode, &pid, &major, &minor,
+                    &inode) == 6 &&
+        std::string_view(kind) == "FLOCK" && inode == st.st_ino && major == ::major(st.st_dev) &&
+        minor == ::minor(st.st_dev)) {
+      holder = pid;
+    }
+  }
+  std::fclose(locks);
+  return holder;
+}
+
+// The pid the lock file says holds it, read without following a link.
+long recordedHolder(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat st {};
+  long pid = 0;
+  char text[32] = {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::pread(fd, text, sizeof text - 1, 0) > 0)
+    pid = std::strtol(text, nullptr, 10);
+  ::close(fd);
+  return pid;
+}
+
+// An exclusive flock without waiting: true when taken, false when another
+// holds it; any other failure is given back in `error`.
+bool takeFlock(int fd, int& error) {
+  error = 0;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) error = errno;
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 std::unique_ptr<FolderLock> PosixFileSystem::tryLock(const std::string& name, long& holderPid) {
   holderPid = 0;
   const std::string p = path(name);
-  int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) throw PlatformFailure::fromErrno(p, errno);
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    int error = errno;
-    if (error == EWOULDBLOCK) {
-      char text[32] = {};
-      ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
-      if (n > 0) holderPid = std::strtol(text, nullptr, 10);
-      ::close(fd);
+  // The folder first. Where its flock cannot be had (some network disks
+  // lock only files opened for writing), the lock file alone keeps watch.
+  int folderFd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) throw PlatformFailure::fromErrno(folder_, errno);
+  int error = 0;
+  if (!takeFlock(folderFd, error)) {
+    if (error == 0) {
+      holderPid = flockHolder(folderFd);
+      if (holderPid == 0) holderPid = recordedHolder(p);
+      ::close(folderFd);
       return nullptr;
     }
-    ::close(fd);
-    throw PlatformFailure::fromErrno(p, error);
+    ::close(folderFd);
+    folderFd = -1;
   }
-  // Ours now: record who holds it, for the message the next copy gives.
-  std::string pid = std::to_string(::getpid()) + "\n";
-  if (::ftruncate(fd, 0) != 0 ||
-      ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
-    int error = errno;
-    ::close(fd);
-    throw PlatformFailure::fromErrno(p, error);
+  auto give_up = [&](const PlatformFailure& failure) -> PlatformFailure {
+    if (folderFd >= 0) ::close(folderFd);
+    return failure;
+  };
+  // A lock file removed between our open and our flock (its holder was
+  // leaving) is one no other copy will look at: open the folder's one again.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::string what = entryText(name);
+    if (!what.empty()) {
+      throw give_up(PlatformFailure(p, "is " + what + ", not a lock file; nothing was written"));
+    }
+    // Never truncated here: until the flock is ours, the pid in it is
+    // another copy's.
+    int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                    0644);
+    if (fd < 0) {
+      int openError = errno;
+      if (openError == ELOOP || openError == ENXIO || openError == EISDIR) continue;  // looked at again
+      throw give_up(PlatformFailure::fromErrno(p, openError));
+    }
+    struct stat held {};
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      ::close(fd);
+      continue;
+    }
+    if (!takeFlock(fd, error)) {
+      ::close(fd);
+      if (error != 0) throw give_up(PlatformFailure::fromErrno(p, error));
+      holderPid = recordedHolder(p);
+      if (folderFd >= 0) ::close(folderFd);
+      return nullptr;
+    }
+    struct stat now {};
+    if (::lstat(p.c_str(), &now) != 0 || !S_ISREG(now.st_mode) || !sameFile(now, held)) {
+      ::close(fd);
+      continue;
+    }
+    // Ours now: record who holds it, for the message the next copy gives.
+    std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) != 0 ||
+        ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+      int writeError = errno;
+      ::close(fd);
+      throw give_up(PlatformFailure::fromErrno(p, writeError));
+    }
+    return std::make_unique<PosixLock>(folderFd, fd, p, held);
   }
-  return std::make_unique<PosixLock>(fd);
+  std::string what = entryText(name);
+  throw give_up(PlatformFailure(
+      p, what.empty() ? "keeps changing while it is being locked; nothing was written"
+                      : "is " + what + ", not a lock file; nothing was written"));
 }
 
 std::vector<std::string> PosixFileSystem::listNames() {
@@ -222,11 +385,58 @@ std::vector<std::string> PosixFileSystem::listNames() {
 }
 
 std::unique_ptr<File> PosixFileSystem::openExisting(const std::string& name) {
-  int fd = ::open(path(name).c_str(), O_RDWR | O_CLOEXEC);
+  const std::string p = path(name);
+  if (trust_ == Trust::userChosen) {
+    int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) return nullptr;
+      throw PlatformFailure::fromErrno(describe(name), errno);
+    }
+    return std::make_unique<PosixFile>(fd, describe(name));
+  }
+  // Looked at before it is opened: opening a FIFO or a device can block or
+  // do something, and a link that leads nowhere would be created by the
+  // next write.
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0) {
+    int error = errno;
+    struct stat link {};
+    if (error == ENOENT && ::lstat(p.c_str(), &link) == 0) {
+      notRegular(describe(name), "a symbolic link to a missing file");
+    }
+    if (error == ENOENT) return nullptr;
+    throw PlatformFailure::fromErrno(describe(name), error);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    std::string what = entryText(name);
+    notRegular(describe(name), what.empty() ? kindText(st.st_mode) : what);
+  }
+  int fd = ::open(p.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return nullptr;
     throw PlatformFailure::fromErrno(describe(name), errno);
   }
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    notRegular(describe(name), kindText(opened.st_mode));
+  }
+  return std::make_unique<PosixFile>(fd, describe(name));
+}
+
+std::unique_ptr<File> PosixFileSystem::createNew(const std::string& name, unsigned mode) {
+  const std::string p = path(name);
+  if (trust_ == Trust::userChosen) {
+    int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) throw PlatformFailure::fromErrno(describe(name), errno);
+    return std::make_unique<PosixFile>(fd, describe(name));
+  }
+  // Whatever stands at the name (a stale file, or a link someone planted)
+  // goes, and the new file is made where it stood and nowhere else.
+  if (::unlink(p.c_str()) != 0 && errno != ENOENT)
+    throw PlatformFailure::fromErrno(describe(name), errno);
+  int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) throw PlatformFailure::fromErrno(describe(name), errno);
   return std::make_unique<PosixFile>(fd, describe(name));
 }
 
@@ -247,9 +457,46 @@ std::unique_ptr<File> PosixFileSystem::openForReading(const std::string& name) {
 }
 
 std::unique_ptr<File> PosixFileSystem::create(const std::string& name) {
-  int fd = ::open(path(name).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw PlatformFailure::fromErrno(describe(name), errno);
+  return createNew(name, 0666);
+}
+
+std::unique_ptr<File> PosixFileSystem::createWorkFile(const std::string& name) {
+  return createNew(name, 0600);
+}
+
+std::unique_ptr<File> PosixFileSystem::openToAppend(const std::string& name) {
+  const std::string p = path(name);
+  const int noFollow = trust_ == Trust::shared ? O_NOFOLLOW | O_NONBLOCK : 0;
+  int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | noFollow, 0666);
+  if (fd < 0) {
+    int error = errno;
+    if (error == ELOOP && trust_ == Trust::shared) notRegular(describe(name), "a symbolic link");
+    throw PlatformFailure::fromErrno(describe(name), error);
+  }
+  struct stat st {};
+  if (trust_ == Trust::shared && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    notRegular(describe(name), kindText(st.st_mode));
+  }
   return std::make_unique<PosixFile>(fd, describe(name));
+}
+
+void PosixFileSystem::probeAppend(const std::string& name) {
+  const std::string p = path(name);
+  int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return;
+  }
+  int error = errno;
+  if (error == ENXIO) return;  // a FIFO nobody reads yet
+  if (error != ENOENT) throw PlatformFailure::fromErrno(p, error);
+  // Missing: the folder must take a new file. Asked, not tried, so that
+  // nothing is created before the first printout.
+  struct stat st {};
+  if (::stat(folder_.c_str(), &st) != 0) throw PlatformFailure::fromErrno(p, errno);
+  if (!S_ISDIR(st.st_mode)) throw PlatformFailure::fromErrno(p, ENOTDIR);
+  if (::access(folder_.c_str(), W_OK | X_OK) != 0) throw PlatformFailure::fromErrno(p, errno);
 }
 
 bool PosixFileSystem::remove(const std::string& name) {

@@ -32,7 +32,23 @@ class File {
 class FolderLock {
  public:
   virtual ~FolderLock() = default;
+  // Throws a PlatformFailure naming the lock file when the folder's lock
+  // file is no longer the one this copy holds: removed, replaced or made a
+  // link by someone else. A second copy may then be working on the files,
+  // so nothing is to be saved.
+  virtual void verifyHeld() {}
 };
+
+// What a copy is told when another holds the lock of `folder` (its pid
+// when known, 0 when not).
+std::string folderInUseMessage(const std::string& folder, long holderPid);
+
+// The reason given when verifyHeld finds the lock gone.
+inline constexpr const char* kLockLostReason =
+    "the lock file was removed or replaced while this copy held it; nothing was saved";
+
+// What stands at a name in the folder, looked at without following a link.
+enum class EntryKind { none, regular, link, special };
 
 class FileSystem {
  public:
@@ -46,7 +62,29 @@ class FileSystem {
   // that may not write, nor need to); nothing when there is none.
   virtual std::unique_ptr<File> openForReading(const std::string& name) { return openExisting(name); }
   // Creates a file (empty, replacing one of the same exact name) and opens it.
+  // What stood at the name goes first: the new file is never reached
+  // through a link or special file left there.
   virtual std::unique_ptr<File> create(const std::string& name) = 0;
+  // The same for a file only this program reads (a work file): private to
+  // the user where the disk allows it.
+  virtual std::unique_ptr<File> createWorkFile(const std::string& name) { return create(name); }
+  // Opens `name` for appending to it, creating it when missing.
+  virtual std::unique_ptr<File> openToAppend(const std::string& name) {
+    std::unique_ptr<File> file = openExisting(name);
+    return file ? std::move(file) : create(name);
+  }
+  // What stands at `name`, by its exact name.
+  virtual EntryKind entryKind(const std::string& name) {
+    for (const std::string& stored : listNames())
+      if (stored == name) return EntryKind::regular;
+    return EntryKind::none;
+  }
+  // Why `name` could not be told apart from a regular file: "" for none,
+  // else what it is ("a symbolic link", "a FIFO", ...), for messages.
+  virtual std::string entryText(const std::string& name) {
+    (void)name;
+    return {};
+  }
   // Removes a file by its exact name; false when there was none.
   virtual bool remove(const std::string& name) = 0;
   // Flushes the folder itself, so that created and removed names last.
@@ -77,28 +115,47 @@ class FileSystem {
 };
 
 // The real folder on disk.
+//
+// The data folder may be shared, so what others leave in it is not trusted:
+// a data file may be a link to a regular file (users link them on purpose),
+// but nothing is opened that is not a regular file in the end, and nothing
+// is created through a link. A folder the user named for one file of their
+// own (a printer file) is taken as it is: links followed, any kind of file.
 class PosixFileSystem : public FileSystem {
  public:
-  explicit PosixFileSystem(std::string folder);
+  enum class Trust { shared, userChosen };
+  explicit PosixFileSystem(std::string folder, Trust trust = Trust::shared);
 
   std::vector<std::string> listNames() override;
   std::unique_ptr<File> openExisting(const std::string& name) override;
   // Refuses what is not a regular file, and never waits on a FIFO.
   std::unique_ptr<File> openForReading(const std::string& name) override;
   std::unique_ptr<File> create(const std::string& name) override;
+  std::unique_ptr<File> createWorkFile(const std::string& name) override;
+  std::unique_ptr<File> openToAppend(const std::string& name) override;
+  EntryKind entryKind(const std::string& name) override;
+  std::string entryText(const std::string& name) override;
   bool remove(const std::string& name) override;
   void syncFolder() override;
   void rename(const std::string& from, const std::string& to) override;
   std::string describe(const std::string& name) const override;
-  // An flock on the file, which holds our pid; the kernel drops it when the
-  // process ends, however it ends.
+  // An flock on the folder itself and one on the lock file, which holds our
+  // pid; the kernel drops both when the process ends, however it ends. The
+  // folder's flock keeps a second copy off even when the lock file was
+  // removed or replaced.
   std::unique_ptr<FolderLock> tryLock(const std::string& name, long& holderPid) override;
+
+  // Throws the PlatformFailure that opening `name` for appending would
+  // meet, without creating anything.
+  void probeAppend(const std::string& name);
 
   const std::string& folder() const { return folder_; }
 
  private:
   std::string path(const std::string& name) const;
+  std::unique_ptr<File> createNew(const std::string& name, unsigned mode);
   std::string folder_;
+  Trust trust_;
 };
 
 }  // namespace kitchora

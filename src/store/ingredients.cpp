@@ -48,10 +48,10 @@ void packIngredients(const Slots& qty, const Slots& meas, const Slots& ingredien
 
 void unpackIngredients(const RecordImage& image, Slots& qty, Slots& meas, Slots& ingredient) {
   std::span<std::string> all(ingredient);
-  unpackList(image.get(IngredientRecord::packedQty), qty);
-  unpackList(image.get(IngredientRecord::packedMeas), meas);
-  unpackList(image.get(IngredientRecord::packedIngrA), all.first(kSlotsPerColumn));
-  unpackList(image.get(IngredientRecord::packedIngrB), all.subspan(kSlotsPerColumn));
+  unpackList(image.view(IngredientRecord::packedQty), qty);
+  unpackList(image.view(IngredientRecord::packedMeas), meas);
+  unpackList(image.view(IngredientRecord::packedIngrA), all.first(kSlotsPerColumn));
+  unpackList(image.view(IngredientRecord::packedIngrB), all.subspan(kSlotsPerColumn));
 }
 
 }  // namespace kitchora

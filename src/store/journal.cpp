@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "console/failure.h"
 #include "store/data_files.h"
 #include "store/file_system.h"
 #include "store/records.h"
@@ -97,8 +99,11 @@ void beginRewrite(DataFiles& files, std::span<const RecordRef> records) {
   std::vector<JournalEntry> entries;
   for (const RecordRef& r : records)
     entries.push_back({r.channel, r.recordNo, files.readStored(r.channel, r.recordNo)});
+  files.checkLockHeld();
   FileSystem& fs = files.fileSystem();
-  std::unique_ptr<File> journal = fs.createReplacing(kJournalName);
+  std::optional<std::string> stored = fs.resolve(kJournalName);
+  std::unique_ptr<File> journal = fs.createWorkFile(stored ? *stored : std::string(kJournalName));
+  fs.syncFolder();
   journal->writeAt(0, encodeJournal(entries));
   journal->sync();
   fs.syncFolder();
@@ -116,6 +121,14 @@ void rewriteRecord(DataFiles& files, int channel, int recordNo) {
 Recovery recoverJournal(FileSystem& fs) {
   std::optional<std::string> name = fs.resolve(kJournalName);
   if (!name) return Recovery::none;
+  if (fs.entryKind(*name) != EntryKind::regular) {
+    // Not one this program wrote: replaying it could write anything into
+    // the data files, and removing it could hide what someone did.
+    std::string what = fs.entryText(*name);
+    throw PlatformFailure(fs.describe(*name),
+                          "is " + (what.empty() ? std::string("not a regular file") : what) +
+                              ", not a journal; it was not replayed and is left as it is");
+  }
   std::vector<JournalEntry> entries;
   bool complete = false;
   if (std::unique_ptr<File> journal = fs.openExisting(*name)) {

@@ -5,6 +5,8 @@
 
 #include "console/failure.h"
 
+#include "console/failure.h"
+
 namespace kitchora {
 
 namespace {
@@ -54,6 +56,41 @@ class MemoryFile : public File {
 };
 
 }  // namespace
+
+class MemoryLock : public FolderLock {
+ public:
+  MemoryLock(MemoryFileSystem& fs, std::string name, std::shared_ptr<MemoryFileSystem::Node> node)
+      : fs_(fs), name_(std::move(name)), node_(std::move(node)) {}
+  ~MemoryLock() override {
+    if (isOurs()) fs_.files_.erase(name_);
+    fs_.locked_ = false;
+  }
+  MemoryLock(const MemoryLock&) = delete;
+  MemoryLock& operator=(const MemoryLock&) = delete;
+
+  void verifyHeld() override {
+    if (!isOurs()) throw PlatformFailure(fs_.describe(name_), kLockLostReason);
+  }
+
+ private:
+  bool isOurs() const {
+    auto it = fs_.files_.find(name_);
+    return it != fs_.files_.end() && it->second == node_;
+  }
+
+  MemoryFileSystem& fs_;
+  std::string name_;
+  std::shared_ptr<MemoryFileSystem::Node> node_;
+};
+
+std::unique_ptr<FolderLock> MemoryFileSystem::tryLock(const std::string& name, long& holderPid) {
+  holderPid = 0;
+  if (locked_) return nullptr;
+  std::shared_ptr<Node>& node = files_[name];
+  if (!node) node = std::make_shared<Node>();
+  locked_ = true;
+  return std::make_unique<MemoryLock>(*this, name, node);
+}
 
 std::vector<std::string> MemoryFileSystem::listNames() {
   std::vector<std::string> names;

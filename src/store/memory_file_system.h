@@ -13,6 +13,8 @@
 
 namespace kitchora {
 
+class MemoryLock;
+
 class MemoryFileSystem : public FileSystem {
  public:
   std::vector<std::string> listNames() override;
@@ -21,6 +23,10 @@ class MemoryFileSystem : public FileSystem {
   bool remove(const std::string& name) override;
   void syncFolder() override {}
   void rename(const std::string& from, const std::string& to) override;
+  // The lock is a file of the folder like any other, so that a test can
+  // remove or replace it under the copy that holds it; verifyHeld then
+  // finds it gone. One holder at a time.
+  std::unique_ptr<FolderLock> tryLock(const std::string& name, long& holderPid) override;
 
   // The current bytes of a file (what a reader sees now); "" if absent.
   std::string contents(const std::string& name) const;
@@ -56,7 +62,9 @@ class MemoryFileSystem : public FileSystem {
   };
 
  private:
+  friend class MemoryLock;
   std::map<std::string, std::shared_ptr<Node>> files_;
+  bool locked_ = false;
 };
 
 }  // namespace kitchora

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "reports/reports.h"
+#include "store/file_system.h"
 #include "support/reports_fixture.h"
 
 namespace kitchora {
@@ -177,6 +178,76 @@ TEST_F(DetailListTest, EscapeReturnsBeforeAnyWorkFile) {
     EXPECT_FALSE(workFileLeft());
   }
   EXPECT_EQ(printer.bytes(), "");
+}
+
+// The folder as the list sees it, counted: folder listings, openings and
+// reads of records.
+class CountedFolder : public FileSystem {
+ public:
+  explicit CountedFolder(FileSystem& inner) : inner_(inner) {}
+  std::vector<std::string> listNames() override {
+    ++listings;
+    return inner_.listNames();
+  }
+  std::unique_ptr<File> openExisting(const std::string& name) override {
+    ++openings;
+    auto file = inner_.openExisting(name);
+    return file ? std::make_unique<Counted>(std::move(file), *this) : nullptr;
+  }
+  std::unique_ptr<File> create(const std::string& name) override {
+    ++openings;
+    return std::make_unique<Counted>(inner_.create(name), *this);
+  }
+  bool remove(const std::string& name) override { return inner_.remove(name); }
+  void syncFolder() override {}
+
+  int listings = 0, openings = 0, reads = 0;
+
+ private:
+  class Counted : public File {
+   public:
+    Counted(std::unique_ptr<File> inner, CountedFolder& folder)
+        : inner_(std::move(inner)), folder_(folder) {}
+    std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+      ++folder_.reads;
+      return inner_->readAt(offset, buffer, size);
+    }
+    void writeAt(std::uint64_t offset, std::string_view data) override { inner_->writeAt(offset, data); }
+    std::uint64_t size() override { return inner_->size(); }
+    void truncate(std::uint64_t size) override { inner_->truncate(size); }
+    void sync() override { inner_->sync(); }
+
+   private:
+    std::unique_ptr<File> inner_;
+    CountedFolder& folder_;
+  };
+  FileSystem& inner_;
+};
+
+// What a printed list of n recipes costs, besides the printing: beyond a
+// fixed cost per list, each recipe is two reads (its record and its
+// ingredient record), with no opening or listing of the folder.
+TEST(DetailListCost, TwoReadsPerRecipeAndNothingElse) {
+  struct Cost {
+    int listings, openings, reads;
+  };
+  auto cost = [](int recipes) {
+    ListsRig rig;
+    rig.addRecipes(recipes, 1, 1);
+    CountedFolder folder(rig.fs);
+    DataFiles files(folder);
+    files.openDataFiles();
+    Context ctx(rig.con, files);
+    rig.keys.type("ALL\rP");
+    folder.listings = folder.openings = folder.reads = 0;
+    detailList(ctx);
+    EXPECT_EQ(pages(rig.printer.bytes()).size(), static_cast<std::size_t>(recipes));
+    return Cost{folder.listings, folder.openings, folder.reads};
+  };
+  const Cost few = cost(10), many = cost(90);
+  EXPECT_EQ(many.listings, few.listings);
+  EXPECT_EQ(many.openings, few.openings);
+  EXPECT_EQ(many.reads - few.reads, 2 * 80);
 }
 
 }  // namespace

@@ -68,3 +68,8 @@ def store(folder):
 def snapshot(folder):
     """Every file in the folder, byte for byte."""
     return {name: _read(folder, name) for name in sorted(os.listdir(folder))}
+
+
+def unlocked(files):
+    """A snapshot without the lock file, which goes when the program ends."""
+    return {name: data for name, data in files.items() if name != "KITCHORA.LCK"}

@@ -36,6 +36,37 @@ class CommandLine(unittest.TestCase):
                 self.assertTrue(r.stderr.startswith(b"kitchora: "), r.stderr)
                 self.assertEqual(r.stderr.count(b"\n"), 1, r.stderr)
 
+    def test_a_printer_file_that_cannot_be_appended_to_is_refused_at_once(self):
+        """However it is spelled, before anything else: one line, status 2,
+        nothing created."""
+        with tempfile.TemporaryDirectory() as top:
+            folder = os.path.join(top, "out")
+            os.mkdir(folder)
+            cases = {"/nonexistent/p.txt": "No such file or directory",
+                     folder: "Is a directory",
+                     "out": "Is a directory",
+                     os.path.join(folder, "x", "p.txt"): "No such file or directory",
+                     os.path.join(top, "file", "p.txt"): "Not a directory"}
+            open(os.path.join(top, "file"), "w").close()
+            for destination, reason in cases.items():
+                with self.subTest(destination=destination):
+                    r = subprocess.run([BINARY, "--printer", destination], cwd=top,
+                                       stdin=subprocess.DEVNULL, capture_output=True,
+                                       timeout=harness.DEFAULT_TIMEOUT)
+                    self.assertEqual(r.returncode, 2)
+                    self.assertEqual(r.stderr.decode(),
+                                     "kitchora: %s: %s\n" % (destination, reason))
+                    self.assertEqual(sorted(os.listdir(top)), ["file", "out"])
+                    self.assertEqual(os.listdir(folder), [])
+            # One that can be: the program goes on (here to the terminal
+            # check), and the file is not made before a printout.
+            r = subprocess.run([BINARY, "--printer", os.path.join(folder, "p.txt")],
+                               stdin=subprocess.DEVNULL, capture_output=True,
+                               timeout=harness.DEFAULT_TIMEOUT)
+            self.assertEqual(r.returncode, 1)
+            self.assertIn(b"terminal", r.stderr)
+            self.assertEqual(os.listdir(folder), [])
+
     def test_without_a_terminal_it_says_so_and_exits_1(self):
         with tempfile.TemporaryDirectory() as folder:
             r = subprocess.run([BINARY], cwd=folder, stdin=subprocess.DEVNULL, capture_output=True,
@@ -58,8 +89,7 @@ class CommandLine(unittest.TestCase):
             k.keys("x")
             self.assertEqual(k.wait_exit(), 0)
             self.assertEqual(sorted(os.listdir(folder)),
-                             ["CLASS.DAT", "KITCHORA.LCK", "RECIP1.DAT", "RECIPE.CNT", "RECIPE.DAT",
-                              "SCLASS.DAT"])
+                             ["CLASS.DAT", "RECIP1.DAT", "RECIPE.CNT", "RECIPE.DAT", "SCLASS.DAT"])
             self.assertEqual(k.files(), [])  # the folder it was started in
 
 

@@ -73,6 +73,31 @@ class ReadOnly(unittest.TestCase):
         print("\nread-only: a folder another user cannot write (run as nobody): status 1, one line (%s), 0 bytes to "
               "the terminal, 0 files changed" % run.stderr.decode().strip(), flush=True)
 
+    def test_data_files_another_user_cannot_write(self):
+        """A folder the user may write, holding data files of mode 444: told
+        before the notice, in one line, with nothing created or written."""
+        if self.no_nobody:
+            self.skip("data files another user cannot write:", self.no_nobody)
+        told = 0
+        for name in ("RECIPE.DAT", "SCLASS.DAT"):
+            with self.subTest(file=name):
+                folder = self.folder()
+                os.remove(os.path.join(folder, "CLASS.DAT"))  # missing: not to be created
+                subprocess.run(["chown", "-R", "nobody:nogroup", folder], check=True)
+                os.chmod(os.path.join(folder, name), 0o444)
+                files = snapshot(folder)
+                run = run_in_pty(NOBODY + [BINARY, "--data", folder])
+                self.assertEqual(run.status, 1)
+                self.assertEqual(run.stderr.decode(),
+                                 "kitchora: %s/%s: Permission denied\n" % (folder, name))
+                self.assertEqual(run.output, b"", "the notice was shown")
+                self.assertTrue(run.modes_kept)
+                self.assertEqual(snapshot(folder), files)
+                told += 1
+        print("\nread-only: data files of mode 444 (run as nobody): %d of 2 told before the "
+              "notice, status 1, 0 bytes to the terminal, 0 files made or changed" % told,
+              flush=True)
+
     def make_read_only(self, way, folder):
         if way == errno.EROFS:
             error = mount(self, "--bind", folder, folder)

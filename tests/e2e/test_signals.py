@@ -12,7 +12,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from job_control import Job  # noqa: E402
 from places import PLACES, in_form_field  # noqa: E402
-from store_files import snapshot, write_store  # noqa: E402
+from store_files import snapshot, unlocked, write_store  # noqa: E402
 
 BINARY = None
 
@@ -36,7 +36,7 @@ class Signals(unittest.TestCase):
                 k = self.start()
                 PLACES[place](k)
                 k.wait_settled()
-                before = snapshot(k.data)
+                before = unlocked(snapshot(k.data))
                 if key:
                     k.keys(key)
                 else:
@@ -57,7 +57,7 @@ class Signals(unittest.TestCase):
         # A shell that ends sends its stopped jobs SIGHUP, then SIGCONT.
         k = self.start()
         in_form_field(k)
-        files = snapshot(k.data)
+        files = unlocked(snapshot(k.data))
         k.keys("C-z")
         k.wait_stopped()
         os.kill(k.pid(), signal.SIGHUP)

@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from job_control import Job  # noqa: E402
 from places import PLACES, pane_modes, same_screen, screen_modes, wait_until  # noqa: E402
-from store_files import snapshot, write_store  # noqa: E402
+from store_files import snapshot, unlocked, write_store  # noqa: E402
 
 BINARY = None
 
@@ -83,7 +83,9 @@ class Suspend(unittest.TestCase):
                 else:
                     k.keys("Enter")
                     k.wait_for("Recipe 1", row=2)
-                self.assertEqual(snapshot(k.data), files)
+                now = snapshot(k.data)
+                self.assertEqual(now if place != "at the menu" else unlocked(now),
+                                 files if place != "at the menu" else unlocked(files))
                 k.close()
         print("\nsuspend: %d of %d stops by SIGTSTP left the terminal in its normal modes; "
               "%d of %d resumes repainted exactly with the program's modes taken again"

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "console/failure.h"
 #include "store/faulty_file_system.h"
@@ -198,7 +200,7 @@ TEST_F(PosixFolder, FailuresNameTheFullPath) {
     fs.openExisting("CLASS.DAT");
     ADD_FAILURE() << "a folder opened as a file";
   } catch (const PlatformFailure& failure) {
-    EXPECT_EQ(failure.error(), EISDIR);
+    EXPECT_EQ(failure.reason(), "is a folder, not a regular file; it is left as it is");
     EXPECT_EQ(failure.subject(), dir + "/CLASS.DAT");
   }
 
@@ -212,6 +214,71 @@ TEST_F(PosixFolder, FailuresNameTheFullPath) {
   }
   EXPECT_THROW(missing.listNames(), PlatformFailure);
   EXPECT_THROW(missing.syncFolder(), PlatformFailure);
+}
+
+// The lock: a second taker is refused even with the lock file gone or
+// replaced; the holder finds out at verifyHeld; a link is never written.
+TEST_F(PosixFolder, TheLockHoldsWhateverBecomesOfItsFile) {
+  PosixFileSystem fs(dir);
+  const std::string lockPath = dir + "/KITCHORA.LCK";
+  long holder = 0;
+  std::unique_ptr<FolderLock> lock = fs.tryLock("KITCHORA.LCK", holder);
+  ASSERT_NE(lock, nullptr);
+  lock->verifyHeld();
+  EXPECT_EQ(fs.tryLock("KITCHORA.LCK", holder), nullptr);
+  EXPECT_EQ(holder, ::getpid());
+
+  const std::string victim = dir + "/../" + std::filesystem::path(dir).filename().string() + ".victim";
+  std::ofstream(victim) << "victim";
+  const struct {
+    const char* what;
+    std::function<void()> lose;
+  } ways[] = {
+      {"removed", [&] { std::filesystem::remove(lockPath); }},
+      {"replaced", [&] { std::filesystem::remove(lockPath); std::ofstream(lockPath) << "1\n"; }},
+      {"a link", [&] { std::filesystem::remove(lockPath); std::filesystem::create_symlink(victim, lockPath); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    way.lose();
+    EXPECT_EQ(fs.tryLock("KITCHORA.LCK", holder), nullptr);
+    EXPECT_EQ(holder, ::getpid());
+    try {
+      lock->verifyHeld();
+      ADD_FAILURE() << "the lost lock passed";
+    } catch (const PlatformFailure& failure) {
+      EXPECT_EQ(failure.subject(), lockPath);
+    }
+  }
+  // Released: what someone else put there stays; the victim is untouched.
+  lock.reset();
+  EXPECT_TRUE(std::filesystem::is_symlink(lockPath));
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "victim");
+  EXPECT_THROW(fs.tryLock("KITCHORA.LCK", holder), PlatformFailure);
+  std::filesystem::remove(victim);
+
+  // A lock released in the normal way takes its file with it.
+  std::filesystem::remove(lockPath);
+  lock = fs.tryLock("KITCHORA.LCK", holder);
+  ASSERT_NE(lock, nullptr);
+  lock.reset();
+  EXPECT_FALSE(std::filesystem::exists(lockPath));
+}
+
+// Created files never go through what stood at their name.
+TEST_F(PosixFolder, CreatingReplacesALinkAndNeverFollowsIt) {
+  const std::string victim = dir + ".victim";
+  std::ofstream(victim) << "victim";
+  std::filesystem::create_symlink(victim, dir + "/RECIPE.SRT");
+  PosixFileSystem fs(dir);
+  fs.createWorkFile("RECIPE.SRT")->writeAt(0, "sort");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir + "/RECIPE.SRT"));
+  EXPECT_EQ((std::filesystem::status(dir + "/RECIPE.SRT").permissions() &
+             std::filesystem::perms::group_all), std::filesystem::perms::none);
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "victim");
+  std::filesystem::remove(victim);
 }
 
 TEST_F(PosixFolder, RelativeFolderIsDescribedInFull) {
