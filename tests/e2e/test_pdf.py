@@ -170,9 +170,18 @@ class Pdf(unittest.TestCase):
             self.assertIn("(%s)" % paper, pdf_info(k.path("meal"))["Page size"], (args, env))
 
     def test_a_folder_that_is_gone_ends_the_program_naming_the_file(self):
+        # Gone before the start: refused at once.
         gone = os.path.join(tempfile.mkdtemp(prefix="kitchora-e2e-pdf-"), "gone")
-        os.rmdir(os.path.dirname(gone))
+        r = subprocess.run([BINARY, "--printer", gone + "/out.PDF"], stdin=subprocess.DEVNULL,
+                           capture_output=True, timeout=harness.DEFAULT_TIMEOUT)
+        self.assertEqual(r.returncode, 2)
+        self.assertEqual(r.stderr.decode(),
+                         "kitchora: %s/out.PDF: No such file or directory\n" % gone)
+        # Gone while the program runs: found at the printout.
+        os.mkdir(gone)
         k = self.start("--printer", gone + "/out.PDF")
+        os.rmdir(gone)
+        os.rmdir(os.path.dirname(gone))
         k.keys("4")
         k.wait_for("Enter the Recipe # (0 to end) - ?", row=10)
         k.type("2")
