@@ -276,7 +276,6 @@ Terminal::Terminal(std::FILE* in, std::FILE* out, int stopFd, const char* termTy
   caps_.rev = plain("rev");
   caps_.setaf = capability("setaf");
   caps_.setab = capability("setab");
-  caps_.rep = capability("rep");
   caps_.civis = plain("civis");
   caps_.cnorm = plain("cnorm");
   caps_.smacs = plain("smacs");
@@ -586,28 +585,10 @@ void Terminal::moveTo(int row, int column) {
   atColumn_ = column;
 }
 
+// No rep: tmux and some emulators repeat only an ASCII character with it,
+// pyte not at all, and the runs it would save are of box lines.
 void Terminal::putRun(const Cell& cell, int count) {
-  const std::string& glyph = glyphs_[cell.ch];
-  std::string repeated;
-  // Only an ASCII character is repeated: tmux and pyte repeat nothing else,
-  // and what the line-drawing set shows for one is not known.
-  const bool plainAscii = glyph.size() == 1 && static_cast<unsigned char>(glyph[0]) >= 0x20 &&
-                          static_cast<unsigned char>(glyph[0]) < 0x7F && !acs_[cell.ch];
-  if (count > 1 && plainAscii && !caps_.rep.empty()) {
-    // rep's first parameter is one byte: ask for 'x', then put the glyph there.
-    repeated = cached(reps_, count, caps_.rep, 'x', count);
-    if (!repeated.empty() && repeated[0] == 'x' && caps_.rep.rfind("%p1%c", 0) == 0) {
-      repeated.replace(0, 1, glyph);
-    } else {
-      repeated.clear();
-    }
-  }
-  if (!repeated.empty() && repeated.size() < glyph.size() * static_cast<std::size_t>(count)) {
-    putGlyph(cell.ch);
-    pending_ += repeated.substr(glyph.size());
-  } else {
-    for (int i = 0; i < count; ++i) putGlyph(cell.ch);
-  }
+  for (int i = 0; i < count; ++i) putGlyph(cell.ch);
   atColumn_ += count;
   if (atColumn_ > kColumns) atRow_ = atColumn_ = 0;  // at the margin: where next is unsure
 }

@@ -155,7 +155,7 @@ class Terminal : public Display, public KeySource {
   // The terminal's capabilities ("" when it lacks one).
   struct Capabilities {
     std::string cup, cuf, cub1, cub, cr, cud1, el, clear, sgr0, sgr, bold, rev, setaf, setab,
-        rep, civis, cnorm, smacs, rmacs, enacs;
+        civis, cnorm, smacs, rmacs, enacs;
     bool bce = false;      // erasing fills with the current background
     bool safeLast = true;  // the bottom-right cell can be written without scrolling
   } caps_;
@@ -173,7 +173,7 @@ class Terminal : public Display, public KeySource {
   bool acsEnabled_ = false;  // enacs sent since the terminal was taken
   KeyDecoder decoder_;
   // Capabilities filled in, by cell, distance, colour or count.
-  ParamCache cups_, cufs_, cubs_, setafs_, setabs_, reps_;
+  ParamCache cups_, cufs_, cubs_, setafs_, setabs_;
   bool plotting_ = false;
   const Screen* base_ = nullptr;  // what the plot under way draws over; null: unknown
 

@@ -355,9 +355,9 @@ TEST_F(PtyTerminal, Cp437IsDrawnAsUnicodeAndOnlyChangesAreSent) {
   EXPECT_LT(change.size(), 80u) << change;
 }
 
-// tmux and pyte repeat only an ASCII character with rep: a run of box
-// lines is sent whole.
-TEST_F(PtyTerminal, OnlyAsciiCharactersAreRepeated) {
+// tmux repeats only an ASCII character with rep, pyte none: every
+// character is sent.
+TEST_F(PtyTerminal, NothingIsSentAsARepeat) {
   Terminal& t = start();
   Screen s;
   for (int c = 1; c <= 78; ++c) {
@@ -366,11 +366,11 @@ TEST_F(PtyTerminal, OnlyAsciiCharactersAreRepeated) {
   }
   output();
   t.present(s);
-  std::string out = output("x");
+  std::string out = output(std::string(78, 'x'));
   std::string lines;
   for (int i = 0; i < 78; ++i) lines += "═";
   EXPECT_NE(out.find(lines), std::string::npos) << out;
-  EXPECT_NE(out.find("x\x1b[77b"), std::string::npos) << out;
+  EXPECT_NE(out.find(std::string(78, 'x')), std::string::npos) << out;
 }
 
 // A box row and a letter, as sent in a locale that is not UTF-8.
