@@ -758,14 +758,19 @@ void Terminal::checkSize() {
     // Asked again on every resize while too small: the line is rewritten
     // for the new width.
     tooSmall_ = true;
-    wattrset(stdscr, A_NORMAL);
-    const std::vector<std::string> lines = tooSmallMessage(rows, columns);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      mvwaddnstr(stdscr, static_cast<int>(i), 0, lines[i].c_str(), columns);
-    }
     curs_set(0);
     cursorVisible_ = 0;
     wrefresh(stdscr);
+    // The lines are sent by hand: ncurses never writes the bottom-right
+    // cell, which at 1 x 1 is the only one there is.
+    const std::vector<std::string> lines = tooSmallMessage(rows, columns);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::string line = lines[i];
+      const bool last = static_cast<int>(i) + 1 == rows;
+      if (last && static_cast<int>(line.size()) == columns && !caps_.safeLast) line.pop_back();
+      pending_ += param(caps_.cup, static_cast<int>(i), 0) + line;
+    }
+    flushOutput();
     forgetTerminal();
     return;
   }
