@@ -555,7 +555,7 @@ void Terminal::moveTo(int row, int column) {
     bool usable = base != nullptr;
     for (int c = atColumn_; usable && c < column && shorter(same.size()); ++c) {
       const Cell& cell = base->at(row, c);
-      usable = penKnown_ && penFor(cell) == pen_ && !acs_[cell.ch] && acsOn_ != 1;
+      usable = penKnown_ && penFor(cell) == pen_ && !acs_[cell.ch] && (utf8_ || acsOn_ == 0);
       same += glyphs_[cell.ch];
     }
     if (usable && shorter(same.size())) jump = std::move(same);
