@@ -46,6 +46,31 @@ class ListFull(unittest.TestCase):
             k.keys("C-c")
             k.wait_exit()
 
+    def test_a_paste_that_overflows_the_list(self):
+        with harness.Kitchora(BINARY) as k:
+            recipe_forms.start(k)
+            recipe_forms.enter_catalogue(k, "6", [("1", "Soups")])
+            recipe_forms.enter_catalogue(k, "7", [("1", "Quick")])
+            k.keys("1")
+            k.wait_for(" Name: ]", row=2)
+            field(k, "Flour", recipe_forms.NAME)
+            field(k, "1", recipe_forms.CODE)
+            field(k, "1", recipe_forms.CODE)
+            field(k, "", recipe_forms.SERVINGS)
+            # Into the first quantity field: it runs on through the fields
+            # until the ingredients of the second column are refused.
+            k._tmux("set-buffer", "1 cup flour~sugar" * 43)
+            k._tmux("paste-buffer", "-t", "0")
+            k.wait_for("*LIST FULL*", row=22)
+            screen = k.wait_settled(quiet=1.0)
+            row, column, _ = k.cursor()
+            line = screen[row - 1]
+            end = line.index("[", column - 1)
+            # What the field holds is before the cursor; after it, nothing.
+            self.assertEqual(line[column - 1:end], " " * (end - column + 1), line)
+            k.keys("C-c")
+            k.wait_exit()
+
 
 if __name__ == "__main__":
     harness.main(sys.modules[__name__])
