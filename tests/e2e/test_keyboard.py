@@ -17,7 +17,7 @@ from job_control import Job  # noqa: E402
 
 BINARY = None
 MENU_PROMPT = "Enter your Selection"
-# Short waits: the old faults are hangs, and a scenario must fail, not wait.
+# Short waits: a lost key shows as a hang, and a scenario must fail, not wait.
 QUICK = 5
 
 
