@@ -259,6 +259,24 @@ def unpack_seeds():
     }
 
 
+def terminal_seeds():
+    """The locale's set first (0 UTF-8, 1 ISO-8859-1, 2 ASCII); 0xF8 n is a
+    pause of n x 10 ms."""
+    return {
+        "utf8-letters": b"\x00abc\xc3\xa9\xe2\x95\x94",
+        "utf8-bad": b"\x00\xff\xc3\x28\xe2\x94A\xe9x\xc0\xaf",
+        "escape-alone": b"\x00\x1b\xf8\x03x\x1b\x1b\xf8\x03",
+        "alt-letters": b"\x00\x1bx\x1bQ\x1b1\x1b=",
+        "cursor-keys": b"\x00\x1b[A\x1bOB\x1b[1;5C\x1b[1~\x1b[4~\x1b[H\x1bOF",
+        "function-keys": b"\x00\x1bOP\x1b[15;2~\x1b[24;5~\x1b[[A\x1b[25~",
+        "unknown": b"\x00\x1b[99~\x1b[<0;1;1M\x1b[1 q\x1bOZ",
+        "paste": b"\x00\x1b[200~hello\x1b[201~",
+        "split-sequence": b"\x00\x1b[\xf8\x3cA\x1b[\xf8\x6eA\x1b[12;\xf8\xff",
+        "latin1": b"\x01\xe9\xa3\x85\xf8\x00",
+        "ascii": b"\x02Az\xe9\x13\x11\x7f\r",
+    }
+
+
 TARGETS = {
     "text_to_number": number_seeds,
     "split_answer": split_seeds,
@@ -266,6 +284,7 @@ TARGETS = {
     "sort_file_reader": sort_seeds,
     "open_data_files": store_seeds,
     "menu_keys": key_seeds,
+    "terminal_bytes": terminal_seeds,
 }
 
 

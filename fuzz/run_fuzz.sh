@@ -30,6 +30,7 @@ declare -A max_len=(
   [sort_file_reader]=2048
   [open_data_files]=8192
   [menu_keys]=2048
+  [terminal_bytes]=512
 )
 
 if [ $# -gt 0 ]; then

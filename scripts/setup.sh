@@ -20,6 +20,9 @@ have_pkg nlohmann-json3-dev || need+=(nlohmann-json3-dev)
 have_pkg libhpdf-dev      || need+=(libhpdf-dev)        # printouts as PDF
 have_pkg fonts-dejavu-core || need+=(fonts-dejavu-core) # their monospace font
 have_cmd pdftotext        || need+=(poppler-utils)      # the tests read the PDF back
+# The end-to-end tests: a second terminal emulator, and a Latin-1 locale.
+have_pkg python3-pyte     || need+=(python3-pyte)
+have_pkg locales          || need+=(locales)
 case "${1:-}" in
   fuzz)  # the libFuzzer build: clang and its runtime
     have_cmd clang++ || need+=(clang)
@@ -32,15 +35,21 @@ case "${1:-}" in
     ;;
 esac
 
-if [ ${#need[@]} -eq 0 ]; then
-  exit 0
-fi
-echo "setup: installing ${need[*]}"
 if [ "$(id -u)" -ne 0 ]; then
   SUDO=sudo
 else
   SUDO=
 fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq "${need[@]}"
+if [ ${#need[@]} -gt 0 ]; then
+  echo "setup: installing ${need[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq "${need[@]}"
+fi
+
+# The tests run the program under an ISO-8859-1 locale too.
+if ! locale -a 2>/dev/null | grep -qix 'en_US.iso88591'; then
+  echo "setup: generating the locale en_US.ISO-8859-1"
+  $SUDO localedef -i en_US -f ISO-8859-1 en_US.ISO-8859-1 ||
+    echo "setup: could not generate en_US.ISO-8859-1; its tests will be skipped" >&2
+fi

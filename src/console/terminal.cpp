@@ -1,12 +1,17 @@
 #include "console/terminal.h"
 
 #include <curses.h>
+#include <iconv.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <strings.h>
 
 #include "console/cp437.h"
 #include "console/failure.h"
@@ -57,7 +62,96 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  CO
 // DECSCUSR: 2 is a steady block, 4 a steady underline, 0 the terminal's own.
 int shapeFor(const Cursor& c) { return c.start <= 3 ? 2 : 4; }
 
-constexpr const char* kTooSmall = "Kitchora needs 80 x 25: please enlarge the window.";
+// The message in ever shorter forms, the first that fits is shown.
+constexpr const char* kTooSmall[] = {
+    "Kitchora needs 80 x 25: please enlarge the window.",
+    "Kitchora needs 80 x 25.",
+    "Needs 80 x 25.",
+    "80 x 25",
+    "80x25",
+    "!",
+};
+
+// `text` wrapped at its blanks into lines of `columns`; nothing when it
+// takes more than `rows` lines or has a word longer than a line.
+std::optional<std::vector<std::string>> wrapped(std::string_view text, int rows, int columns) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  const auto width = static_cast<std::size_t>(columns);
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    if (word.size() > width) return std::nullopt;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  if (lines.size() > static_cast<std::size_t>(rows)) return std::nullopt;
+  return lines;
+}
+
+const char* localeCodeset(const char* given) {
+  if (given != nullptr) return given;
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr ? codeset : "ANSI_X3.4-1968";
+}
+
+bool isUtf8(const char* codeset) {
+  return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
+}
+
+// The VT100 line-drawing character that stands for a CP437 glyph: double
+// lines as single ones, any block or half block as the solid block, the
+// shades as the checkerboard. 0 for none.
+char lineDrawingFor(char32_t cp) {
+  struct Pair {
+    char32_t from, to;
+    char vt100;
+  };
+  static constexpr Pair kRanges[] = {
+      {0x2500, 0x2501, 'q'}, {0x2502, 0x2503, 'x'}, {0x2550, 0x2550, 'q'}, {0x2551, 0x2551, 'x'},
+      {0x250C, 0x250F, 'l'}, {0x2552, 0x2554, 'l'}, {0x2510, 0x2513, 'k'}, {0x2555, 0x2557, 'k'},
+      {0x2514, 0x2517, 'm'}, {0x2558, 0x255A, 'm'}, {0x2518, 0x251B, 'j'}, {0x255B, 0x255D, 'j'},
+      {0x251C, 0x2523, 't'}, {0x255E, 0x2560, 't'}, {0x2524, 0x252B, 'u'}, {0x2561, 0x2563, 'u'},
+      {0x252C, 0x2533, 'w'}, {0x2564, 0x2566, 'w'}, {0x2534, 0x253B, 'v'}, {0x2567, 0x2569, 'v'},
+      {0x253C, 0x254B, 'n'}, {0x256A, 0x256C, 'n'}, {0x2580, 0x2590, '0'}, {0x25A0, 0x25A0, '0'},
+      {0x2591, 0x2593, 'a'}, {0x2219, 0x2219, '~'}, {0x2022, 0x2022, '~'}, {0x00B7, 0x00B7, '~'},
+      {0x00B0, 0x00B0, 'f'}, {0x00B1, 0x00B1, 'g'}, {0x2264, 0x2264, 'y'}, {0x2265, 0x2265, 'z'},
+      {0x03C0, 0x03C0, '{'}, {0x00A3, 0x00A3, '}'}, {0x2666, 0x2666, '`'}, {0x2191, 0x2191, '-'},
+      {0x2193, 0x2193, '.'}, {0x2190, 0x2190, ','}, {0x2192, 0x2192, '+'},
+  };
+  for (const Pair& p : kRanges)
+    if (cp >= p.from && cp <= p.to) return p.vt100;
+  return 0;
+}
+
+// A code point in the locale's set; "" when the set lacks it.
+std::string encoded(iconv_t toSet, char32_t cp) {
+  if (toSet == reinterpret_cast<iconv_t>(-1)) return cp < 0x80 ? std::string(1, static_cast<char>(cp)) : "";
+  unsigned char in[4] = {static_cast<unsigned char>(cp), static_cast<unsigned char>(cp >> 8),
+                         static_cast<unsigned char>(cp >> 16), static_cast<unsigned char>(cp >> 24)};
+  char out[16];
+  char* inAt = reinterpret_cast<char*>(in);
+  char* outAt = out;
+  std::size_t inLeft = sizeof in, outLeft = sizeof out;
+  iconv(toSet, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(toSet, &inAt, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1)) return "";
+  // The shift back to the initial state, for stateful sets.
+  if (iconv(toSet, nullptr, nullptr, &outAt, &outLeft) == static_cast<std::size_t>(-1)) return "";
+  return std::string(out, static_cast<std::size_t>(outAt - out));
+}
+
+KeyDecoder::Millis monotonicMillis() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 // Without its padding ("$<50>", a delay for slow terminals that tputs would
 // turn into waiting): sent as it stands it would show as text.
@@ -107,8 +201,20 @@ namespace {
 
 }  // namespace
 
-Terminal::Terminal(std::FILE* in, std::FILE* out, int stopFd, const char* termType)
-    : out_(out), inFd_(fileno(in)), outFd_(fileno(out)), stopFd_(stopFd) {
+std::vector<std::string> tooSmallMessage(int rows, int columns) {
+  for (const char* text : kTooSmall) {
+    if (auto lines = wrapped(text, rows, columns)) return *lines;
+  }
+  return {"!"};
+}
+
+Terminal::Terminal(std::FILE* in, std::FILE* out, int stopFd, const char* termType,
+                   const char* codeset)
+    : out_(out),
+      inFd_(fileno(in)),
+      outFd_(fileno(out)),
+      stopFd_(stopFd),
+      decoder_(localeCodeset(codeset)) {
   // Our own handlers, installed before ncurses so that it keeps out (its
   // SIGTSTP handler would draw from inside the signal). A SIGTSTP ignored
   // by whoever started us stays ignored.
@@ -148,10 +254,10 @@ Terminal::Terminal(std::FILE* in, std::FILE* out, int stopFd, const char* termTy
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  set_escdelay(25);
+  typeahead(-1);  // the keys are ours to read; ncurses must not look at them
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
+  takeModes();
 
   // The screen is drawn from terminfo directly (see terminal.h); ncurses
   // draws only the too-small message, in the terminal's own colours.
@@ -170,9 +276,11 @@ Terminal::Terminal(std::FILE* in, std::FILE* out, int stopFd, const char* termTy
   caps_.rev = plain("rev");
   caps_.setaf = capability("setaf");
   caps_.setab = capability("setab");
-  caps_.rep = capability("rep");
   caps_.civis = plain("civis");
   caps_.cnorm = plain("cnorm");
+  caps_.smacs = plain("smacs");
+  caps_.rmacs = plain("rmacs");
+  caps_.enacs = plain("enacs");
   caps_.bce = tigetflag("bce") > 0;
   caps_.safeLast = tigetflag("am") <= 0 || tigetflag("xenl") > 0;
   if (caps_.cup.empty()) {
@@ -191,17 +299,76 @@ Terminal::Terminal(std::FILE* in, std::FILE* out, int stopFd, const char* termTy
       colours_ = Colours::eight;
     }
   }
-  for (int b = 0; b < 256; ++b) {
-    char c = static_cast<char>(b);
-    glyphs_[b] = cp437::toUtf8(std::string_view(&c, 1));
-  }
+  chooseGlyphs(localeCodeset(codeset));
 
   setShape_ = capability("Ss");
+  if (!utf8_) emergencyBytes_ += caps_.rmacs;
   for (const char* cap : {"rmkx", "sgr0", "cnorm", "rmcup"}) emergencyBytes_ += capability(cap);
   if (!setShape_.empty()) {
     if (const char* s = tiparm(setShape_.c_str(), 0)) emergencyBytes_ += s;
   }
   checkSize();
+}
+
+// Ctrl-S and Ctrl-Q are keys here, not the terminal's flow control. Saved as
+// ncurses' program mode, so that it is what a return from a stop sets again;
+// the shell mode ncurses saved at the start puts flow control back.
+void Terminal::takeModes() {
+  termios modes{};
+  if (tcgetattr(inFd_, &modes) != 0) return;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  tcsetattr(inFd_, TCSANOW, &modes);
+  def_prog_mode();
+}
+
+void Terminal::chooseGlyphs(const char* codeset) {
+  utf8_ = isUtf8(codeset);
+  if (utf8_) {
+    for (int b = 0; b < 256; ++b) {
+      char c = static_cast<char>(b);
+      glyphs_[b] = cp437::toUtf8(std::string_view(&c, 1));
+    }
+    return;
+  }
+  // What the terminal's line-drawing set holds: acsc pairs each VT100
+  // character with the one that draws it on this terminal.
+  const std::string acsc = capability("acsc");
+  const bool canSwitch = !caps_.smacs.empty() && !caps_.rmacs.empty();
+  iconv_t toSet = iconv_open(codeset, "UTF-32LE");
+  for (int b = 0; b < 256; ++b) {
+    const char32_t cp = cp437::toUnicode(static_cast<std::uint8_t>(b));
+    std::string g = encoded(toSet, cp);
+    if (!g.empty() && static_cast<unsigned char>(g[0]) >= 0x20 && g[0] != 0x7F) {
+      glyphs_[b] = std::move(g);
+      continue;
+    }
+    glyphs_[b] = std::string(1, kSubstitute);
+    const char vt100 = lineDrawingFor(cp);
+    if (vt100 == 0 || !canSwitch) continue;
+    for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
+      if (acsc[i] == vt100) {
+        glyphs_[b] = std::string(1, acsc[i + 1]);
+        acs_[b] = true;
+        break;
+      }
+    }
+  }
+  if (toSet != reinterpret_cast<iconv_t>(-1)) iconv_close(toSet);
+}
+
+void Terminal::putGlyph(std::uint8_t ch) {
+  if (!utf8_) {
+    const int want = acs_[ch] ? 1 : 0;
+    if (want == 1 && !acsEnabled_) {
+      pending_ += caps_.enacs;
+      acsEnabled_ = true;
+    }
+    if (acsOn_ != want) {
+      pending_ += want ? caps_.smacs : caps_.rmacs;
+      acsOn_ = want;
+    }
+  }
+  pending_ += glyphs_[ch];
 }
 
 Terminal::~Terminal() {
@@ -229,6 +396,7 @@ void Terminal::giveBack() {
   if (!isendwin()) {
     // ncurses takes its own colours and cursor to be in force; make them so.
     if (penKnown_ && !(pen_ == Pen{})) pending_ += caps_.sgr0;
+    if (acsOn_ != 0 && !utf8_) pending_ += caps_.rmacs;
     if (cursorVisible_ == 0) pending_ += caps_.cnorm;
     flushOutput();
     endwin();
@@ -315,6 +483,8 @@ void Terminal::flushOutput() {
 
 void Terminal::forgetTerminal() {
   penKnown_ = false;
+  acsOn_ = -1;
+  acsEnabled_ = false;
   atRow_ = atColumn_ = 0;
   shownValid_ = false;
 }
@@ -344,12 +514,21 @@ void Terminal::usePen(const Pen& pen) {
   if (penKnown_ && pen == pen_) return;
   if (!penKnown_ || pen.bold != pen_.bold || pen.reverse != pen_.reverse) {
     // Attributes go off only all together, and take the colours with them.
+    std::string attributes;
     if ((pen.bold || pen.reverse) && !caps_.sgr.empty()) {
-      pending_ += param(caps_.sgr, 0, 0, pen.reverse ? 1 : 0, 0, 0, pen.bold ? 1 : 0, 0, 0, 0);
+      attributes = param(caps_.sgr, 0, 0, pen.reverse ? 1 : 0, 0, 0, pen.bold ? 1 : 0, 0, 0, 0);
     } else {
-      pending_ += caps_.sgr0;
-      if (pen.bold) pending_ += caps_.bold;
-      if (pen.reverse) pending_ += caps_.rev;
+      attributes = caps_.sgr0;
+      if (pen.bold) attributes += caps_.bold;
+      if (pen.reverse) attributes += caps_.rev;
+    }
+    pending_ += attributes;
+    // Most terminals' sgr0 ends the line drawing too; where it is not
+    // known to, the next glyph says which set it is in.
+    if (!caps_.rmacs.empty() && attributes.find(caps_.rmacs) != std::string::npos) {
+      acsOn_ = 0;
+    } else if (acsOn_ != 0) {
+      acsOn_ = -1;
     }
     pen_ = Pen{-1, -1, pen.bold, pen.reverse};
     penKnown_ = true;
@@ -376,7 +555,7 @@ void Terminal::moveTo(int row, int column) {
     bool usable = base != nullptr;
     for (int c = atColumn_; usable && c < column && shorter(same.size()); ++c) {
       const Cell& cell = base->at(row, c);
-      usable = penKnown_ && penFor(cell) == pen_;
+      usable = penKnown_ && penFor(cell) == pen_ && !acs_[cell.ch] && (utf8_ || acsOn_ == 0);
       same += glyphs_[cell.ch];
     }
     if (usable && shorter(same.size())) jump = std::move(same);
@@ -406,23 +585,10 @@ void Terminal::moveTo(int row, int column) {
   atColumn_ = column;
 }
 
+// No rep: tmux and some emulators repeat only an ASCII character with it,
+// pyte not at all, and the runs it would save are of box lines.
 void Terminal::putRun(const Cell& cell, int count) {
-  const std::string& glyph = glyphs_[cell.ch];
-  std::string repeated;
-  if (count > 1 && !caps_.rep.empty()) {
-    // rep's first parameter is one byte: ask for 'x', then put the glyph there.
-    repeated = cached(reps_, count, caps_.rep, 'x', count);
-    if (!repeated.empty() && repeated[0] == 'x' && caps_.rep.rfind("%p1%c", 0) == 0) {
-      repeated.replace(0, 1, glyph);
-    } else {
-      repeated.clear();
-    }
-  }
-  if (!repeated.empty() && repeated.size() < glyph.size() * static_cast<std::size_t>(count)) {
-    pending_ += repeated;
-  } else {
-    for (int i = 0; i < count; ++i) pending_ += glyph;
-  }
+  for (int i = 0; i < count; ++i) putGlyph(cell.ch);
   atColumn_ += count;
   if (atColumn_ > kColumns) atRow_ = atColumn_ = 0;  // at the margin: where next is unsure
 }
@@ -592,11 +758,19 @@ void Terminal::checkSize() {
     // Asked again on every resize while too small: the line is rewritten
     // for the new width.
     tooSmall_ = true;
-    wattrset(stdscr, A_NORMAL);
-    mvwaddnstr(stdscr, 0, 0, kTooSmall, columns);
     curs_set(0);
     cursorVisible_ = 0;
     wrefresh(stdscr);
+    // The lines are sent by hand: ncurses never writes the bottom-right
+    // cell, which at 1 x 1 is the only one there is.
+    const std::vector<std::string> lines = tooSmallMessage(rows, columns);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::string line = lines[i];
+      const bool last = static_cast<int>(i) + 1 == rows;
+      if (last && static_cast<int>(line.size()) == columns && !caps_.safeLast) line.pop_back();
+      pending_ += param(caps_.cup, static_cast<int>(i), 0) + line;
+    }
+    flushOutput();
     forgetTerminal();
     return;
   }
@@ -609,30 +783,50 @@ void Terminal::checkSize() {
 
 // --- input ---
 
-bool Terminal::takeInput(int result, unsigned value, std::string& key) {
-  if (result == KEY_CODE_YES && value == static_cast<unsigned>(KEY_RESIZE)) {
-    handleResize();
-    return false;
+bool Terminal::nextKey(std::string& key) {
+  while (decoder_.hasEvent()) {
+    KeyEvent e = decoder_.takeEvent();
+    if (tooSmall_) continue;  // nobody can see what a key would do
+    if (e.beep()) {
+      bell();
+      continue;
+    }
+    key = std::move(e.key);
+    return true;
   }
-  DecodedKey decoded = decodeKey(result == KEY_CODE_YES, value);
-  if (tooSmall_) return false;  // nobody can see what a key would do
-  if (decoded.beep) bell();
-  if (decoded.key.empty()) return false;
-  key = std::move(decoded.key);
-  return true;
+  return false;
+}
+
+// Reads what is there without waiting. Returns whether anything was read.
+bool Terminal::readInput() {
+  char buffer[512];
+  for (;;) {
+    ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+    if (n > 0) {
+      decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), monotonicMillis());
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    throw EndOfInput();  // closed (0), or gone (EIO on a hang-up)
+  }
 }
 
 std::string Terminal::pollKey() {
   if (restored_) return "";
   takeSignals();
   if (stopPending()) throw StopRequested();
-  wtimeout(stdscr, 0);
-  wint_t wc = 0;
   std::string key;
   for (;;) {
-    int r = wget_wch(stdscr, &wc);
-    if (r == ERR) return "";
-    if (takeInput(r, static_cast<unsigned>(wc), key)) return key;
+    if (nextKey(key)) return key;
+    pollfd in{inFd_, POLLIN, 0};
+    if (poll(&in, 1, 0) > 0 && (in.revents & POLLIN)) {
+      if (readInput()) continue;
+    }
+    // Nothing more has come: what has waited long enough is given up.
+    decoder_.tick(monotonicMillis());
+    if (nextKey(key)) return key;
+    return "";
   }
 }
 
@@ -642,32 +836,28 @@ std::string Terminal::waitKey() {
   for (;;) {
     takeSignals();
     if (stopPending()) throw StopRequested();
-    wint_t wc = 0;
-    // Whatever ncurses already holds, or what can be read without waiting.
-    wtimeout(stdscr, 0);
-    int r = wget_wch(stdscr, &wc);
-    if (r != ERR) {
-      if (takeInput(r, static_cast<unsigned>(wc), key)) return key;
-      continue;
+    if (nextKey(key)) return key;
+    // Blocked until a key, a stop, a signal of ours, or the end of the wait
+    // for the rest of a sequence.
+    timespec limit{};
+    const timespec* timeout = nullptr;
+    if (auto due = decoder_.deadline()) {
+      const KeyDecoder::Millis left = std::max<KeyDecoder::Millis>(0, *due - monotonicMillis());
+      limit.tv_sec = static_cast<time_t>(left / 1000);
+      limit.tv_nsec = static_cast<long>(left % 1000) * 1000000L;
+      timeout = &limit;
     }
     pollfd fds[2] = {{inFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
-    int n = ppoll(fds, stopFd_ >= 0 ? 2 : 1, nullptr, &waitMask_);
+    int n = ppoll(fds, stopFd_ >= 0 ? 2 : 1, timeout, &waitMask_);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw PlatformFailure::fromErrno("terminal", errno);
     }
     if (stopFd_ >= 0 && fds[1].revents != 0) throw StopRequested();
-    if (fds[0].revents & POLLIN) {
-      // Something to read: a blocking read takes it, and reports the end of
-      // the input (read gives 0 or fails) as ERR.
-      wtimeout(stdscr, -1);
-      errno = 0;
-      r = wget_wch(stdscr, &wc);
-      if (r == ERR) {
-        if (errno == EINTR) continue;
-        throw EndOfInput();
-      }
-      if (takeInput(r, static_cast<unsigned>(wc), key)) return key;
+    if (n == 0) {
+      decoder_.tick(monotonicMillis());
+    } else if (fds[0].revents & POLLIN) {
+      readInput();
     } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       throw EndOfInput();
     }

@@ -1,14 +1,17 @@
 #pragma once
-// The real terminal: shows the 25 x 80 screen model with CP437 drawn as
-// Unicode and the 16-colour palette, and reads the keyboard. ncursesw sets the
-// terminal's modes, reads and decodes the keys and shows the too-small
-// message; the screen itself is sent from our own diff of the model, with the
-// terminal's capabilities from terminfo, so that a typed key costs the
-// terminal one byte and not a redraw of the colours (ncurses returns to its
-// normal colours after every refresh). One object serves as the console's
-// Display and its KeySource. It handles SIGWINCH (a new size), SIGTSTP
-// (Ctrl-Z: the terminal given back, then a stop) and SIGCONT (our modes taken
-// again and the screen painted anew) at the next drawing or reading of keys.
+// The real terminal: shows the 25 x 80 screen model with CP437 drawn in the
+// locale's character set and the 16-colour palette, and reads the keyboard.
+// ncursesw sets the terminal's modes and shows the too-small message; the
+// screen itself is sent from our own diff of the model, with the terminal's
+// capabilities from terminfo, so that a typed key costs the terminal one byte
+// and not a redraw of the colours (ncurses returns to its normal colours
+// after every refresh). The keys are read raw and decoded by KeyDecoder: the
+// xterm forms of the function and cursor keys arrive whatever TERM says, and
+// an invalid byte must cost one beep, not the input. One object serves as the
+// console's Display and its KeySource. It handles SIGWINCH (a new size),
+// SIGTSTP (Ctrl-Z: the terminal given back, then a stop) and SIGCONT (our
+// modes taken again and the screen painted anew) at the next drawing or
+// reading of keys.
 #include <signal.h>
 #include <termios.h>
 
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "console/devices.h"
+#include "console/key_decoder.h"
 #include "console/keys.h"
 #include "console/screen.h"
 
@@ -38,6 +42,14 @@ class StopRequested : public std::runtime_error {
   StopRequested() : std::runtime_error("stop requested") {}
 };
 
+// What a character neither the locale's set nor the terminal's line drawing
+// can show is drawn as.
+inline constexpr char kSubstitute = '?';
+
+// The too-small message as it fits `rows` x `columns`: wrapped at blanks,
+// shortened where it cannot wrap, never a word cut; at least one mark.
+std::vector<std::string> tooSmallMessage(int rows, int columns);
+
 class Terminal : public Display, public KeySource {
  public:
   static constexpr int kRows = Screen::rows;
@@ -45,9 +57,11 @@ class Terminal : public Display, public KeySource {
 
   // Takes over the terminal on `in` and `out` (the program passes stdin and
   // stdout). When `stopFd` becomes readable, a key wait ends with
-  // StopRequested; -1 for none. `termType` overrides $TERM (for tests).
+  // StopRequested; -1 for none. `termType` overrides $TERM and `codeset`
+  // the locale's character set (for tests).
   // Throws PlatformFailure when the terminal cannot be used.
-  Terminal(std::FILE* in, std::FILE* out, int stopFd = -1, const char* termType = nullptr);
+  Terminal(std::FILE* in, std::FILE* out, int stopFd = -1, const char* termType = nullptr,
+           const char* codeset = nullptr);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -84,7 +98,14 @@ class Terminal : public Display, public KeySource {
     friend bool operator==(const Pen&, const Pen&) = default;
   };
 
-  bool takeInput(int result, unsigned value, std::string& key);
+  // The next key decoded, ringing the bell for what gave none; false when
+  // none is complete.
+  bool nextKey(std::string& key);
+  // Takes what can be read now into the decoder; throws EndOfInput.
+  bool readInput();
+  void takeModes();
+  void chooseGlyphs(const char* codeset);
+  void putGlyph(std::uint8_t ch);
   void takeSignals();
   void suspend();
   void takeBack();
@@ -134,7 +155,7 @@ class Terminal : public Display, public KeySource {
   // The terminal's capabilities ("" when it lacks one).
   struct Capabilities {
     std::string cup, cuf, cub1, cub, cr, cud1, el, clear, sgr0, sgr, bold, rev, setaf, setab,
-        rep, civis, cnorm;
+        civis, cnorm, smacs, rmacs, enacs;
     bool bce = false;      // erasing fills with the current background
     bool safeLast = true;  // the bottom-right cell can be written without scrolling
   } caps_;
@@ -143,9 +164,16 @@ class Terminal : public Display, public KeySource {
   bool penKnown_ = false;
   int atRow_ = 0;          // the terminal's cursor; 0 when not known
   int atColumn_ = 0;
-  std::string glyphs_[256];  // each CP437 byte as UTF-8
+  // Each CP437 byte as the terminal is sent it: in the locale's set, or as
+  // a character of its line-drawing set (acs_), or the substitute.
+  std::string glyphs_[256];
+  bool acs_[256] = {};
+  bool utf8_ = true;
+  int acsOn_ = -1;          // the line-drawing set in force: 1, 0, -1 not known
+  bool acsEnabled_ = false;  // enacs sent since the terminal was taken
+  KeyDecoder decoder_;
   // Capabilities filled in, by cell, distance, colour or count.
-  ParamCache cups_, cufs_, cubs_, setafs_, setabs_, reps_;
+  ParamCache cups_, cufs_, cubs_, setafs_, setabs_;
   bool plotting_ = false;
   const Screen* base_ = nullptr;  // what the plot under way draws over; null: unknown
 

@@ -152,6 +152,14 @@ class RecipeEntry {
       con_.locate(kMessageRow, 1);
       con_.printText(kListFull);
       listFullShown_ = true;
+      // The field is asked again as it was before the answer (empty, or the
+      // stored text a correction keeps): the refused answer must not show
+      // through a shorter one typed over it.
+      std::string before =
+          ctx_.changeMode ? list.stored[static_cast<std::size_t>(k)] : std::string();
+      before.resize(static_cast<std::size_t>(fieldMax), ' ');
+      con_.locate(row, column);
+      con_.printText(before, Ending::none);
     }
   }
 

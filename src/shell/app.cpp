@@ -1,6 +1,5 @@
 #include "shell/app.h"
 
-#include <langinfo.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -35,15 +34,9 @@ namespace {
 
 void complain(const std::string& line) { std::cerr << "kitchora: " << line << std::endl; }
 
-// Screen cells are drawn as Unicode, so the terminal is spoken to in UTF-8
-// even when the locale says otherwise.
-void useUtf8() {
-  std::setlocale(LC_ALL, "");
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
-    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
-  }
-}
+// The terminal is spoken to in the locale's character set: the screen is
+// drawn in it and the keys arrive in it.
+void useLocale() { std::setlocale(LC_ALL, ""); }
 
 // Another copy of the program works on the same data folder.
 class FolderInUse : public std::runtime_error {
@@ -141,7 +134,7 @@ int runProgram(int argc, char** argv) {
     complain(options.dataFolder + ": " + std::strerror(ENOTDIR));
     return 1;
   }
-  useUtf8();
+  useLocale();
 
   SignalGuard signals;
   int status = 1;

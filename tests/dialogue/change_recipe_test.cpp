@@ -325,6 +325,7 @@ TEST_F(MergedListTest, AnAnswerThatWouldOverflowTheMergedListIsRefused) {
   EXPECT_EQ(row(22), "*LIST FULL*");
   EXPECT_EQ(cursorRow(), 12);
   EXPECT_EQ(cursorColumn(), 42);
+  EXPECT_EQ(text(12, 42, 6), "1234  ");  // the stored text that Enter keeps
 
   // Enter keeps the stored text; the record is written back as it was.
   keys.clear();

@@ -288,15 +288,17 @@ TEST_F(NewRecipeTest, AQuantityThatWouldOverflowItsFieldIsRefused) {
   EXPECT_EQ(con.beepCount(), 1);
   EXPECT_EQ(row(22), "*LIST FULL*");
   EXPECT_EQ(cell(22, 1).fg, 15);
-  EXPECT_EQ(cursorRow(), 12);  // slot 17 asked again
+  EXPECT_EQ(cursorRow(), 12);  // slot 17 asked again, empty
   EXPECT_EQ(cursorColumn(), 42);
+  EXPECT_EQ(text(12, 42, 6), "      ");
 }
 
 TEST_F(NewRecipeTest, TheNextAcceptedAnswerClearsTheMessage) {
   runUntilKeysRunOut(sixteenFullQuantities() + "123456" + "1234\r");
   EXPECT_EQ(row(22), "");
-  EXPECT_EQ(text(12, 42, 6), "123456");  // typed over, as any field asked again
-  EXPECT_EQ(cursorColumn(), 51);         // on to the measure
+  // The refused answer is gone from the field: it shows what it holds.
+  EXPECT_EQ(text(12, 42, 6), "1234  ");
+  EXPECT_EQ(cursorColumn(), 51);  // on to the measure
 }
 
 TEST_F(NewRecipeTest, AListFilledToItsWidthIsSavedWhole) {

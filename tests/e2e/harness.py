@@ -68,9 +68,11 @@ class Kitchora:
     _serial = 0
 
     def __init__(self, binary, args=(), data=None, columns=COLUMNS, rows=ROWS, env=None,
-                 typed_ahead=()):
+                 typed_ahead=(), term=None, program_env=None):
         """Starts the program in a new pane. `typed_ahead`: tmux key names
-        struck before the program has started."""
+        struck before the program has started. `term`: the pane's TERM
+        (tmux-256color where installed). `program_env`: variables set for the
+        program alone (a locale tmux itself does not run in)."""
         self.binary = os.path.abspath(binary)
         self.tmp = tempfile.mkdtemp(prefix="kitchora-e2e-")
         self.state = os.path.join(self.tmp, "state")
@@ -92,9 +94,11 @@ class Kitchora:
             f.write(_WRAPPER)
         config = os.path.join(self.tmp, "tmux.conf")
         with open(config, "w") as f:
-            f.write(_CONFIG.replace("{term}", _terminal_type()))
+            f.write(_CONFIG.replace("{term}", term or _terminal_type()))
 
-        command = " ".join(_quote(a) for a in ["sh", wrapper, self.state, self.binary, *args])
+        settings = ["%s=%s" % item for item in (program_env or {}).items()]
+        program = (["env", *settings] if settings else []) + [self.binary, *args]
+        command = " ".join(_quote(a) for a in ["sh", wrapper, self.state, *program])
         self._tmux("-f", config, "new-session", "-d", "-x", str(columns), "-y", str(rows),
                    "-c", self.data, command)
         self.log = os.path.join(self.state, "output")
@@ -186,6 +190,10 @@ class Kitchora:
     def type(self, text):
         """Literal text, each character a key."""
         self._tmux("send-keys", "-t", "0", "-l", text)
+
+    def send_bytes(self, data):
+        """Raw bytes, as a terminal would send them (whatever they mean)."""
+        self._tmux("send-keys", "-t", "0", "-H", *("%02x" % b for b in data))
 
     def resize(self, columns, rows):
         self._tmux("resize-window", "-t", "0", "-x", str(columns), "-y", str(rows))

@@ -54,6 +54,29 @@ class Resize(unittest.TestCase):
             k.keys("x")
             self.assertEqual(k.wait_exit(), 0)
 
+    def test_the_message_fits_every_size_with_no_word_cut(self):
+        sizes = [
+            (40, 10, ["Kitchora needs 80 x 25: please enlarge", "the window."]),
+            (20, 4, ["Kitchora needs 80 x", "25: please enlarge", "the window."]),
+            (12, 2, ["Needs 80 x", "25."]),
+            (5, 1, ["80x25"]),
+            (1, 1, ["!"]),
+        ]
+        with harness.Kitchora(BINARY) as k:
+            k.wait_for("Strike Any Key")
+            for columns, rows, lines in sizes:
+                with self.subTest(size="%d x %d" % (columns, rows)):
+                    k.resize(columns, rows)
+                    k.wait_for(lines[-1], row=len(lines))
+                    screen = [r.rstrip() for r in k.wait_settled()[:rows]]
+                    self.assertEqual(screen, lines + [""] * (rows - len(lines)))
+            k.resize(80, 25)
+            k.wait_for("Strike Any Key")
+            k.keys("Enter")
+            k.wait_for("Enter your Selection", row=20)
+            k.keys("x")
+            self.assertEqual(k.wait_exit(), 0)
+
 
 if __name__ == "__main__":
     harness.main(sys.modules[__name__])

@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <clocale>
@@ -60,8 +61,9 @@ class PtyTerminal : public ::testing::Test {
     close(stop_[1]);
   }
 
-  Terminal& start(const char* type = "xterm-256color") {
-    terminal_ = std::make_unique<Terminal>(in_, out_, stop_[0], type);
+  Terminal& start(const char* type = "xterm-256color", const char* codeset = "UTF-8") {
+    terminal_.reset();
+    terminal_ = std::make_unique<Terminal>(in_, out_, stop_[0], type, codeset);
     return *terminal_;
   }
 
@@ -147,11 +149,51 @@ TEST_F(PtyTerminal, KeysAsTheKeyboardSendsThem) {
       {"F12", "\x1b[24~", key::function(12)},
       {"Up", "\x1bOA", key::extended(72)},
       {"Del", "\x1b[3~", key::extended(83)},
+      {"Home as tmux sends it", "\x1b[1~", key::extended(71)},
+      {"Alt+x", "\x1bx", key::extended(45)},
+      {"Ctrl-S, not flow control", "\x13", "\x13"},
+      {"Ctrl-Q", "\x11", "\x11"},
+      {"after an invalid byte", "\xFF" "k", "k"},
+      {"after a cut-off character", "\xE2\x94" "m", "m"},
+      {"after a bracketed paste mark", "\x1b[200~p", "p"},
   };
   for (const auto& c : cases) {
     type(c.bytes);
     EXPECT_EQ(t.waitKey(), c.key) << c.what;
   }
+}
+
+// The xterm forms are taken whatever TERM says, since tmux and most
+// emulators send them for every terminal type.
+TEST_F(PtyTerminal, XtermKeysUnderEveryTerminalType) {
+  for (const char* term : {"xterm-256color", "screen-256color", "tmux-256color", "linux", "vt100"}) {
+    Terminal& t = start(term);
+    type("\x1b[1~\x1b[A\x1bOB\x1b[1;5D\x1bOP\x1b[24~");
+    for (int scan : {71, 72, 80, 115, 59, 134}) EXPECT_EQ(t.waitKey(), key::extended(scan)) << term;
+  }
+}
+
+TEST_F(PtyTerminal, AnInvalidByteBeepsAndTheNextKeyIsTaken) {
+  Terminal& t = start();
+  output();
+  type("\xFF");
+  type("z");
+  EXPECT_EQ(t.waitKey(), "z");
+  EXPECT_NE(output("\a").find('\a'), std::string::npos);
+}
+
+TEST_F(PtyTerminal, FlowControlIsOffWhileTheProgramRunsAndBackAfter) {
+  const int fd = fileno(in_);
+  termios modes{};
+  ASSERT_EQ(tcgetattr(fd, &modes), 0);
+  modes.c_iflag |= IXON | IXOFF;
+  ASSERT_EQ(tcsetattr(fd, TCSANOW, &modes), 0);
+  Terminal& t = start();
+  ASSERT_EQ(tcgetattr(fd, &modes), 0);
+  EXPECT_EQ(modes.c_iflag & (IXON | IXOFF), 0u);
+  t.restore();
+  ASSERT_EQ(tcgetattr(fd, &modes), 0);
+  EXPECT_EQ(modes.c_iflag & (IXON | IXOFF), static_cast<tcflag_t>(IXON | IXOFF));
 }
 
 TEST_F(PtyTerminal, EscapeAloneComesQuickly) {
@@ -313,6 +355,88 @@ TEST_F(PtyTerminal, Cp437IsDrawnAsUnicodeAndOnlyChangesAreSent) {
   EXPECT_LT(change.size(), 80u) << change;
 }
 
+// tmux repeats only an ASCII character with rep, pyte none: every
+// character is sent.
+TEST_F(PtyTerminal, NothingIsSentAsARepeat) {
+  Terminal& t = start();
+  Screen s;
+  for (int c = 1; c <= 78; ++c) {
+    s.at(1, c).ch = 0xCD;  // ═
+    s.at(2, c).ch = 'x';
+  }
+  output();
+  t.present(s);
+  std::string out = output(std::string(78, 'x'));
+  std::string lines;
+  for (int i = 0; i < 78; ++i) lines += "═";
+  EXPECT_NE(out.find(lines), std::string::npos) << out;
+  EXPECT_NE(out.find(std::string(78, 'x')), std::string::npos) << out;
+}
+
+// A box row and a letter, as sent in a locale that is not UTF-8.
+TEST_F(PtyTerminal, OtherCharacterSetsGetTheirOwnBytesAndTheLineDrawingSet) {
+  Screen s;
+  const std::uint8_t row[] = {0xC9, 0xCD, 0xCD, 0xBB, 0x82, 0xDC, 0x01, 'k'};  // ╔══╗é▄☺k
+  for (std::size_t i = 0; i < sizeof row; ++i) s.at(3, 1 + static_cast<int>(i)).ch = row[i];
+  struct Case {
+    const char* term;
+    const char* codeset;
+    std::string bytes;
+  } cases[] = {
+      // Double lines drawn single; é in Latin-1; no block in xterm's set.
+      {"xterm-256color", "ISO-8859-1", "\x1b(0lqqk\x1b(B\xE9??k"},
+      {"xterm-256color", "ANSI_X3.4-1968", "\x1b(0lqqk\x1b(B???k"},
+      // The Linux console shifts to its second set, made the line drawing by enacs.
+      {"linux", "ISO-8859-1", "\x0elqqk\x0f\xE9\x0e" "0\x0f?k"},
+      {"screen-256color", "ANSI_X3.4-1968", "\x0elqqk\x0f?\x0e" "0\x0f?k"},
+  };
+  for (const auto& c : cases) {
+    Terminal& t = start(c.term, c.codeset);
+    output();
+    t.present(s);
+    std::string out = output("k");
+    EXPECT_NE(out.find(c.bytes), std::string::npos) << c.term << " " << c.codeset << ": " << out;
+    EXPECT_EQ(out.find("\xE2"), std::string::npos) << "no UTF-8 for " << c.term;
+    if (std::string(c.term) != "xterm-256color") {
+      EXPECT_NE(out.find("\x1b)0"), std::string::npos) << c.term << " enacs";
+    }
+  }
+}
+
+TEST_F(PtyTerminal, KeysInALatin1Locale) {
+  Terminal& t = start("xterm-256color", "ISO-8859-1");
+  type("\xE9\xA3");
+  EXPECT_EQ(t.waitKey(), "\x82");  // é
+  EXPECT_EQ(t.waitKey(), "\x9C");  // £
+}
+
+TEST(TooSmallMessage, FitsEverySizeWithNoWordCut) {
+  EXPECT_EQ(tooSmallMessage(10, 40),
+            (std::vector<std::string>{"Kitchora needs 80 x 25: please enlarge", "the window."}));
+  EXPECT_EQ(tooSmallMessage(24, 80),
+            std::vector<std::string>{"Kitchora needs 80 x 25: please enlarge the window."});
+  EXPECT_EQ(tooSmallMessage(1, 30), std::vector<std::string>{"Kitchora needs 80 x 25."});
+  EXPECT_EQ(tooSmallMessage(1, 1), std::vector<std::string>{"!"});
+  const std::string words = " Kitchora needs 80 x 25: please enlarge the window. 25. 25 Needs 80x25 ! ";
+  for (int rows = 1; rows <= 25; ++rows) {
+    for (int columns = 1; columns <= 80; ++columns) {
+      std::vector<std::string> lines = tooSmallMessage(rows, columns);
+      ASSERT_FALSE(lines.empty());
+      EXPECT_LE(lines.size(), static_cast<std::size_t>(rows)) << rows << "x" << columns;
+      for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), static_cast<std::size_t>(columns)) << rows << "x" << columns;
+        std::size_t at = 0;
+        while (at < line.size()) {
+          std::size_t end = std::min(line.find(' ', at), line.size());
+          EXPECT_NE(words.find(" " + line.substr(at, end - at) + " "), std::string::npos)
+              << "a cut word at " << rows << "x" << columns << ": " << line;
+          at = end + 1;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(PtyTerminal, CursorPlaceVisibilityAndShape) {
   Terminal& t = start();
   Screen s;
@@ -343,10 +467,12 @@ TEST_F(PtyTerminal, TooSmallShowsAMessageAndAResizeBringsTheScreenBack) {
   t.present(s);
   output(hello);
 
-  resize(20, 60);
+  resize(10, 40);
   t.present(s);
   EXPECT_TRUE(t.tooSmall());
-  EXPECT_NE(output("enlarge").find("needs 80 x 25"), std::string::npos);
+  std::string message = output("window.");
+  EXPECT_NE(message.find("needs 80 x 25: please enlarge"), std::string::npos) << message;
+  EXPECT_NE(message.find("the window."), std::string::npos) << message;
 
   resize(30, 100);
   type("z");
