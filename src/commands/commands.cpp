@@ -139,6 +139,9 @@ int runCommand(CommandEnv& env, const std::string& name, const std::vector<std::
   } catch (const PlatformFailure& e) {
     env.err << prefix << e.what() << std::endl;
     return kStatusNotFound;
+  } catch (const std::exception& e) {
+    env.err << prefix << "internal error: " << e.what() << std::endl;
+    return kStatusNotFound;
   }
 }
 

@@ -87,7 +87,14 @@ int importInto(CommandEnv& env, DataFiles& files, const ParsedArguments& a,
       env.err << "\rkitchora import: " << done << " of " << total << " recipes" << std::flush;
     };
   }
-  ImportPlan plan = planImport(files, recipes, choices);
+  ImportPlan plan;
+  try {
+    plan = planImport(files, recipes, choices);
+  } catch (const BatchTooLarge& e) {
+    if (progress) env.err << "\r\x1b[K";
+    env.err << "kitchora import: nothing imported: " << e.what() << std::endl;
+    return kStatusNotFound;
+  }
   std::ostream& report = dryRun ? env.out : env.err;
   if (progress) env.err << "\r\x1b[K" << std::flush;
   for (const std::string& line : plan.report) report << line << "\n";

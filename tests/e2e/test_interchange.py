@@ -181,6 +181,17 @@ class Interchange(unittest.TestCase):
             self.assertEqual(k.wait_exit(), 0)
         self.assertEqual(store_files.store(data), before)
 
+    def test_an_import_past_999_recipes_is_refused_before_any_write(self):
+        data = self.folder("data")
+        store_files.write_store(data, recipes=998)
+        before = store_files.snapshot(data)
+        _, two, _ = self.kitchora("--data", data, "export", "1", "2")
+        code, _, err = self.kitchora("--data", data, "import", "-", stdin=two)
+        self.assertEqual(code, 1, err)
+        self.assertIn("nothing imported: 998 recipes on file and 2 more would pass the limit of 999",
+                      err)
+        self.assertEqual(store_files.snapshot(data), before)
+
     def test_input_that_is_no_recipe_writes_nothing(self):
         data = self.folder("data")
         cases = {
