@@ -127,7 +127,7 @@ IngredientLine splitIngredient(std::string_view utf8Text) {
   std::string_view word = rest.substr(0, wordEnd);
   std::string_view after = trim(rest.substr(wordEnd));
   std::optional<Unit> unit = unitOfWord(word);
-  if (!unit && (word == "fl" || word == "fl.")) {
+  if (word == "fl" || word == "fl.") {
     std::size_t second = 0;
     while (second < after.size() && !isBlank(after[second])) ++second;
     std::string joined = "fl oz";

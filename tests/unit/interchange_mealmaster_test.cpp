@@ -1,0 +1,231 @@
+// MealMaster text read into plain recipes, and written from them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "interchange/mealmaster.h"
+#include "interchange/text_encoding.h"
+
+namespace kitchora::interchange {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Expected {
+  std::string quantity, measure, ingredient;
+  bool heading = false;
+};
+
+void expectIngredients(const PlainRecipe& recipe, const std::vector<Expected>& expected) {
+  ASSERT_EQ(recipe.ingredients.size(), expected.size()) << recipe.name;
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    const IngredientLine& line = recipe.ingredients[k];
+    EXPECT_EQ(line.quantity, expected[k].quantity) << "line " << k + 1;
+    EXPECT_EQ(line.measure, expected[k].measure) << "line " << k + 1;
+    EXPECT_EQ(line.ingredient, expected[k].ingredient) << "line " << k + 1;
+    EXPECT_EQ(line.heading, expected[k].heading) << "line " << k + 1;
+  }
+}
+
+TEST(ReadMealMaster, OneColumnV8WithTextAroundIt) {
+  const std::string text = R"(From the club's newsletter, March.
+
+MMMMM----- Recipe via Meal-Master (tm) v8.05
+
+      Title: Oatmeal Cookies
+ Categories: Cookies, Breakfast
+      Yield: 36 servings
+
+      1 c  Butter, softened
+  1 1/2 c  Brown sugar
+      2    Eggs
+    1/2 t  Salt
+      1 pn Nutmeg
+           Raisins
+      1    clove garlic, for the joke
+
+  Cream the butter and sugar.
+  Beat in the eggs.
+
+  Bake at 350 for 10 minutes.
+
+MMMMM
+
+Signed, the editor.
+)";
+  ReadResult read = readMealMaster(text);
+  EXPECT_TRUE(read.problems.empty());
+  ASSERT_EQ(read.recipes.size(), 1u);
+  const PlainRecipe& r = read.recipes[0];
+  EXPECT_EQ(r.name, "Oatmeal Cookies");
+  EXPECT_EQ(r.categories, (Lines{"Cookies", "Breakfast"}));
+  EXPECT_EQ(r.yield, "36 servings");
+  expectIngredients(r, {{"1", "cup", "Butter, softened"},
+                        {"1 1/2", "cup", "Brown sugar"},
+                        {"2", "", "Eggs"},
+                        {"1/2", "tsp", "Salt"},
+                        {"1", "pinch", "Nutmeg"},
+                        {"", "", "Raisins"},
+                        {"1", "clove", "garlic, for the joke"}});
+  EXPECT_EQ(r.instructions, (Lines{"  Cream the butter and sugar.", "  Beat in the eggs.", "",
+                                   "  Bake at 350 for 10 minutes."}));
+}
+
+TEST(ReadMealMaster, DashHeaderServingsAndDashEnd) {
+  const std::string text =
+      "---------- Recipe via Meal-Master (tm) v8.02\n"
+      "\n"
+      "      Title: Tea\n"
+      " Categories: None\n"
+      "   Servings:  2\n"
+      "\n"
+      "      2 ts Black tea\n"
+      "      2 c  Water\n"
+      "      1 T  Honey\n"
+      "\n"
+      "Steep.\n"
+      "-----\n";
+  ReadResult read = readMealMaster(text);
+  ASSERT_EQ(read.recipes.size(), 1u);
+  const PlainRecipe& r = read.recipes[0];
+  EXPECT_TRUE(r.categories.empty());
+  EXPECT_EQ(r.yield, "2");
+  expectIngredients(r, {{"2", "tsp", "Black tea"}, {"2", "cup", "Water"}, {"1", "tbsp", "Honey"}});
+  EXPECT_EQ(r.instructions, Lines{"Steep."});
+}
+
+TEST(ReadMealMaster, TwoColumnsContinuationsAndHeadings) {
+  // The right column starts at column 42; the left is read first.
+  const std::string text =
+      "MMMMM----- Recipe via Meal-Master (tm) v8.05\n"
+      "      Title: Layered Dip\n"
+      " Categories: Snacks\n"
+      "      Yield: 8 servings\n"
+      "\n"
+      "      1 lb Ground beef                         1 cn Refried beans\n"
+      "      1 md Onion, chopped and                  2 c  Cheddar\n"
+      "           -browned                                 -shredded\n"
+      "      1 pk Taco seasoning\n"
+      "MMMMM-----------------------SAUCE------------------------\n"
+      "      1 c  Salsa\n"
+      "---TOPPING---\n"
+      "    1/2 c  Sour cream\n"
+      "\n"
+      "Layer it all.\n"
+      "MMMMM\n";
+  ReadResult read = readMealMaster(text);
+  EXPECT_TRUE(read.problems.empty());
+  ASSERT_EQ(read.recipes.size(), 1u);
+  expectIngredients(read.recipes[0], {{"1", "lb", "Ground beef"},
+                                      {"1", "medium", "Onion, chopped and browned"},
+                                      {"1", "pkg", "Taco seasoning"},
+                                      {"1", "can", "Refried beans"},
+                                      {"2", "cup", "Cheddar shredded"},
+                                      {"", "", "SAUCE", true},
+                                      {"1", "cup", "Salsa"},
+                                      {"", "", "TOPPING", true},
+                                      {"1/2", "cup", "Sour cream"}});
+  EXPECT_EQ(read.recipes[0].instructions, Lines{"Layer it all."});
+}
+
+TEST(ReadMealMaster, DosBytesReadAfterDecoding) {
+  // CP437 with CR LF, as the DOS archives hold it: é is 0x82, ½ 0xAB.
+  const std::string bytes =
+      "MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n\r\n"
+      "      Title: Cr\x82pes\r\n"
+      " Categories: Desserts\r\n"
+      "      Yield: 4 servings\r\n\r\n"
+      "      \xAB c  Milk\r\n\r\n"
+      "  Whisk.\r\n"
+      "MMMMM\r\n";
+  ReadResult read = readMealMaster(decodeText(bytes));
+  ASSERT_EQ(read.recipes.size(), 1u);
+  EXPECT_EQ(read.recipes[0].name, "Cr\xC3\xA9pes");
+  expectIngredients(read.recipes[0], {{"\xC2\xBD", "cup", "Milk"}});
+  EXPECT_EQ(read.recipes[0].instructions, Lines{"  Whisk."});
+}
+
+TEST(ReadMealMaster, SeveralRecipesOneAfterAnother) {
+  std::string one = "MMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: A\n\n      1    Egg\nMMMMM\n";
+  std::string two = "MMMMM----- Recipe via Meal-Master (tm) v8.05\n      Title: B\n\n      2    Eggs\nMMMMM\n";
+  ReadResult read = readMealMaster(one + "\nnoise between\n" + two);
+  ASSERT_EQ(read.recipes.size(), 2u);
+  EXPECT_EQ(read.recipes[0].name, "A");
+  EXPECT_EQ(read.recipes[1].name, "B");
+  EXPECT_TRUE(read.recipes[1].instructions.empty());
+}
+
+TEST(ReadMealMaster, MalformedInputGivesAProblemAndNoRecipe) {
+  const std::string header = "MMMMM----- Recipe via Meal-Master (tm) v8.05\n";
+  struct Case {
+    std::string text;
+    std::string problem;  // a part of the one problem line
+  };
+  const Case cases[] = {
+      {header + "      Title: Cut short\n\n      1 c  Flour\n", "\"Cut short\" has no end line"},
+      {header, "has no end line"},
+      {header + "MMMMM\n", "a recipe without a title"},
+      {header + "      Title: First\n" + header + "      Title: Second\nMMMMM\n",
+       "line 1: the recipe \"First\" has no end line"},
+      {std::string("\x7F" "ELF\x02\x01\x01\0\0\0\xFF\xFE\n\x89PNG", 18), "no MealMaster recipe found"},
+      {"", "no MealMaster recipe found"},
+  };
+  for (const auto& c : cases) {
+    ReadResult read = readMealMaster(c.text);
+    ASSERT_EQ(read.problems.size(), 1u) << c.text;
+    EXPECT_NE(read.problems[0].find(c.problem), std::string::npos) << read.problems[0];
+    bool secondComes = c.text.find("Second") != std::string::npos;
+    EXPECT_EQ(read.recipes.size(), secondComes ? 1u : 0u) << c.text;
+  }
+}
+
+TEST(WriteMealMaster, WritesTheV8OneColumnForm) {
+  PlainRecipe recipe;
+  recipe.name = "Pancakes";
+  recipe.categories = {"Breakfast", "Quick"};
+  recipe.yield = "4 servings";
+  recipe.ingredients = {{"1 1/2", "cup", "flour", false},
+                        {"1", "Tbsp", "sugar", false},
+                        {"2", "", "eggs", false},
+                        {"", "", "BATTER", true},
+                        {"1", "sprig", "mint", false},
+                        {"", "", "butter, melted, and a little more for the pan", false},
+                        {"10", "ounces", "milk", false}};
+  recipe.instructions = {"Mix.", "", "  Fry in a hot pan."};
+  EXPECT_EQ(writeMealMaster({recipe}),
+            "MMMMM----- Recipe via Meal-Master (tm) v8.05\n"
+            "\n"
+            "      Title: Pancakes\n"
+            " Categories: Breakfast, Quick\n"
+            "      Yield: 4 servings\n"
+            "\n"
+            "  1 1/2 c  flour\n"
+            "      1 T  sugar\n"
+            "      2    eggs\n"
+            "MMMMM----------BATTER----------\n"
+            "      1    sprig mint\n"
+            "           butter, melted, and a little\n"
+            "           -more for the pan\n"
+            "     10 oz milk\n"
+            "\n"
+            "Mix.\n"
+            "\n"
+            "  Fry in a hot pan.\n"
+            "\n"
+            "MMMMM\n");
+  // The reader takes back what the writer wrote.
+  ReadResult read = readMealMaster(writeMealMaster({recipe, recipe}));
+  ASSERT_EQ(read.recipes.size(), 2u);
+  expectIngredients(read.recipes[1], {{"1 1/2", "cup", "flour"},
+                                      {"1", "tbsp", "sugar"},
+                                      {"2", "", "eggs"},
+                                      {"", "", "BATTER", true},
+                                      {"1", "sprig", "mint"},
+                                      {"", "", "butter, melted, and a little more for the pan"},
+                                      {"10", "oz", "milk"}});
+  EXPECT_EQ(read.recipes[1].instructions, recipe.instructions);
+  EXPECT_EQ(read.recipes[1].categories, recipe.categories);
+}
+
+}  // namespace
+}  // namespace kitchora::interchange
