@@ -30,6 +30,10 @@ declare -A max_len=(
   [sort_file_reader]=2048
   [open_data_files]=8192
   [menu_keys]=2048
+  [read_mealmaster]=8192
+  [read_schema_org]=8192
+  [decode_text]=4096
+  [fit_imported]=8192
 )
 
 if [ $# -gt 0 ]; then

@@ -156,6 +156,12 @@ std::vector<SlotText> slotsOf(const std::vector<IngredientLine>& lines, Converte
         ++lead;
       qty = convert(std::string_view(line.quantity).substr(lead));
       if (qty.empty() && meas.empty() && text.empty()) continue;
+      // A source's own "..." or "==" would read back as a mark.
+      if (qty == kRunOnMark || qty == kHeadingMark) {
+        text = trimmed(qty + " " + (meas.empty() ? "" : meas + " ") + text);
+        qty.clear();
+        meas.clear();
+      }
       if (qty.size() > kQuantityWidth) qty = closedUp(qty);
       if (qty.size() > kQuantityWidth) {
         auto number_ = readQuantityPrefix(qty);

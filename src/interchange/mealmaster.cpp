@@ -286,7 +286,11 @@ std::vector<std::u32string> wrapped(std::u32string_view text, std::size_t width)
 
 void writeIngredient(std::string& out, const IngredientLine& line) {
   if (line.heading) {
-    out += "MMMMM----------" + line.ingredient + "----------\n";
+    // A heading that names the program would read as a header line.
+    std::string lower = line.ingredient;
+    for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    bool header = lower.find("meal-master") != std::string::npos;
+    out += (header ? "---" : "MMMMM----------") + line.ingredient + (header ? "---\n" : "----------\n");
     return;
   }
   std::string quantity = line.quantity, code, text = line.ingredient;
