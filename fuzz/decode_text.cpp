@@ -18,10 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(isValidUtf8(text), "decoded text is no UTF-8");
   FUZZ_CHECK(text.find('\r') == std::string::npos, "a CR is left");
   FUZZ_CHECK(text.find('\0') == std::string::npos, "a NUL is left");
-  FUZZ_CHECK(text.substr(0, 3) != "\xEF\xBB\xBF" || bytes.substr(0, 6) == "\xEF\xBB\xBF\xEF\xBB\xBF",
-             "the byte order mark is left");
-  if (text.substr(0, 3) != "\xEF\xBB\xBF")
-    FUZZ_CHECK(decodeText(text) == text, "decoding twice changes the text");
+  FUZZ_CHECK(text.substr(0, 3) != "\xEF\xBB\xBF", "the byte order mark is left");
+  FUZZ_CHECK(decodeText(text) == text, "decoding twice changes the text");
 
   const auto format = detectFormat(text);
   std::string dos;

@@ -49,6 +49,15 @@ std::vector<std::string> wrap(std::string_view text, std::size_t width) {
   return pieces;
 }
 
+std::string singleBlanks(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    out += c;
+  }
+  return out;
+}
+
 // Collects the cuts, one entry per place, in the order met.
 class Cuts {
  public:
@@ -185,6 +194,9 @@ std::vector<SlotText> slotsOf(const std::vector<IngredientLine>& lines, Converte
         }
       }
     }
+    // A text that runs on is joined again with single blanks on export, so
+    // its runs of blanks are closed up here, where it is broken.
+    if (text.size() > kIngredientWidth) text = singleBlanks(text);
     std::vector<std::string> pieces = wrap(text, kIngredientWidth);
     if (pieces.empty()) pieces.emplace_back();
     slots.push_back({qty, meas, pieces[0], number, true});

@@ -204,7 +204,10 @@ class RecipeReader {
   }
 
   bool ingredientLine(std::u32string_view line) {
-    if (auto heading = headingOf(line)) {
+    // "           ----- more" continues a text that holds dashes; a heading
+    // does not stand at column 12.
+    bool continues = layoutOf(line) == Layout::continuation;
+    if (auto heading = continues ? std::nullopt : headingOf(line)) {
       flush();
       recipe_.ingredients.push_back({"", "", *heading, true});
       return true;

@@ -148,6 +148,7 @@ TEST(ReadSchemaOrg, MalformedInputGivesAProblemAndNoRecipe) {
   const Case cases[] = {
       {R"({"@type":"Recipe","name":"Cut sh)", "not valid JSON"},
       {R"([{"@type":"Recipe","name":"A"},)", "not valid JSON"},
+      {R"({"@type":"Recipe","name":"A","recipeYield":1e999})", "number overflow"},
       {R"([1, 2, "three"])", "no schema.org Recipe found"},
       {R"({"@type":"Person","name":"Ann"})", "no schema.org Recipe found"},
       {R"({"@type":"Recipe","name":{"first":"x"}})", "Recipe 1 has no name"},
