@@ -38,14 +38,20 @@ std::string trimmedRight(std::string_view text) {
 // allows it (the blank itself dropped), else straight at the width.
 std::vector<std::string> wrap(std::string_view text, std::size_t width) {
   std::vector<std::string> pieces;
-  std::string rest = trimmed(text);
+  std::string_view rest = text;
+  auto trimFront = [](std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    return t;
+  };
+  rest = trimFront(rest);
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
   while (rest.size() > width) {
     std::size_t blank = rest.rfind(' ', width);
-    std::size_t end = blank == std::string::npos || blank == 0 ? width : blank;
-    pieces.push_back(trimmedRight(std::string_view(rest).substr(0, end)));
-    rest = trimmed(std::string_view(rest).substr(end));
+    std::size_t end = blank == std::string_view::npos || blank == 0 ? width : blank;
+    pieces.push_back(trimmedRight(rest.substr(0, end)));
+    rest = trimFront(rest.substr(end));
   }
-  if (!rest.empty()) pieces.push_back(rest);
+  if (!rest.empty()) pieces.emplace_back(rest);
   return pieces;
 }
 

@@ -185,9 +185,15 @@ class RecipeReader {
  private:
   enum class Phase { fields, ingredients, instructions };
 
+  // The fields end with the yield (the last of them), or with a blank line
+  // behind any of them, so that no later line is taken for one.
   bool field(std::u32string_view line) {
     std::u32string_view text = trim(line);
-    if (text.empty()) return true;
+    if (text.empty()) {
+      if (fieldsRead_) phase_ = Phase::ingredients;
+      return true;
+    }
+    fieldsRead_ = true;
     auto value = [&](std::size_t prefix) { return trim(text.substr(prefix)); };
     if (startsWithNoCase(text, "title:")) {
       recipe_.name = utf8Of(value(6));
@@ -195,8 +201,10 @@ class RecipeReader {
       recipe_.categories = categoriesOf(value(11));
     } else if (startsWithNoCase(text, "yield:")) {
       recipe_.yield = utf8Of(value(6));
+      phase_ = Phase::ingredients;
     } else if (startsWithNoCase(text, "servings:")) {
       recipe_.yield = utf8Of(value(9));
+      phase_ = Phase::ingredients;
     } else {
       return false;
     }
@@ -259,6 +267,7 @@ class RecipeReader {
 
   std::size_t headerLine_;
   Phase phase_ = Phase::fields;
+  bool fieldsRead_ = false;
   PlainRecipe recipe_;
   std::vector<IngredientLine> left_, right_;
 };
@@ -273,15 +282,18 @@ std::string trimmedRight(std::string text) {
   return text;
 }
 
-// Pieces of at most `width` characters, broken at blanks where there are any.
+// Pieces of at most `width` characters, broken at blanks only: the reader
+// joins continuation lines with a blank, so a word longer than the width
+// stays whole (and, having no blank, never reads as a second column).
 std::vector<std::u32string> wrapped(std::u32string_view text, std::size_t width) {
   std::vector<std::u32string> pieces;
   text = trim(text);
   while (text.size() > width) {
     std::size_t blank = text.substr(0, width + 1).rfind(U' ');
-    std::size_t end = blank == std::u32string_view::npos || blank == 0 ? width : blank;
-    pieces.emplace_back(trim(text.substr(0, end)));
-    text = trim(text.substr(end));
+    if (blank == std::u32string_view::npos || blank == 0) blank = text.find(U' ', width);
+    if (blank == std::u32string_view::npos) break;
+    pieces.emplace_back(trim(text.substr(0, blank)));
+    text = trim(text.substr(blank));
   }
   if (!text.empty()) pieces.emplace_back(text);
   return pieces;
