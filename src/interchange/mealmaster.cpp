@@ -54,9 +54,21 @@ bool startsWithNoCase(std::u32string_view text, std::string_view prefix) {
   return true;
 }
 
+// "MMMMM" or "-----" from column 1; an indented one is text (a continuation
+// line of dashes, an instruction).
 bool isEndLine(std::u32string_view line) {
-  std::u32string_view text = trim(line);
-  return text == U"MMMMM" || text == U"-----";
+  while (!line.empty() && (line.back() == U' ' || line.back() == U'\t')) line.remove_suffix(1);
+  return line == U"MMMMM" || line == U"-----";
+}
+
+bool isHeaderLine(std::string_view line);
+
+// A line to write: one that would read as a header or an end line (an
+// instruction "----- see Meal-Master notes", a text broken at "MMMMM")
+// gets a blank in front.
+std::string writable(std::string line) {
+  if (isHeaderLine(line) || isEndLine(std::u32string(line.begin(), line.end()))) return " " + line;
+  return line;
 }
 
 // "---SAUCE---", "MMMMM---SAUCE---": the heading's text, or nothing.
@@ -305,7 +317,9 @@ void writeIngredient(std::string& out, const IngredientLine& line) {
     std::string lower = line.ingredient;
     for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
     bool header = lower.find("meal-master") != std::string::npos;
-    out += (header ? "---" : "MMMMM----------") + line.ingredient + (header ? "---\n" : "----------\n");
+    out += writable((header ? "---" : "MMMMM----------") + line.ingredient +
+                    (header ? "---" : "----------")) +
+           "\n";
     return;
   }
   std::string quantity = line.quantity, code, text = line.ingredient;
@@ -325,14 +339,15 @@ void writeIngredient(std::string& out, const IngredientLine& line) {
   std::vector<std::u32string> pieces = wrapped(codePoints(text), kWrittenTextWidth);
   std::string first = padLeft(quantity, 7) + " " + code + std::string(code.size() < 2 ? 2 - code.size() : 0, ' ') + " ";
   if (!pieces.empty()) first += utf8Of(pieces[0]);
-  out += trimmedRight(first) + "\n";
+  out += writable(trimmedRight(first)) + "\n";
   for (std::size_t k = 1; k < pieces.size(); ++k)
     out += std::string(kTextColumn, ' ') + "-" + utf8Of(pieces[k]) + "\n";
 }
 
 }  // namespace
 
-bool isMealMasterHeader(std::string_view line) {
+namespace {
+bool isHeaderLine(std::string_view line) {
   if (line.substr(0, 5) != "MMMMM" && line.substr(0, 5) != "-----") return false;
   std::string lower(line);
   for (char& c : lower) {
@@ -340,6 +355,9 @@ bool isMealMasterHeader(std::string_view line) {
   }
   return lower.find("meal-master") != std::string::npos;
 }
+}  // namespace
+
+bool isMealMasterHeader(std::string_view line) { return isHeaderLine(line); }
 
 ReadResult readMealMaster(std::string_view utf8) {
   ReadResult result;
@@ -395,7 +413,7 @@ std::string writeMealMaster(const std::vector<PlainRecipe>& recipes) {
     out += trimmedRight("      Yield: " + recipe.yield) + "\n\n";
     for (const IngredientLine& line : recipe.ingredients) writeIngredient(out, line);
     out += '\n';
-    for (const std::string& line : recipe.instructions) out += trimmedRight(line) + "\n";
+    for (const std::string& line : recipe.instructions) out += writable(trimmedRight(line)) + "\n";
     out += "\nMMMMM\n";
   }
   return out;

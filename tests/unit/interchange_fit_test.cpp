@@ -181,8 +181,11 @@ TEST(FitRecipe, SlotsBeyondTwentyAndFullListsAreCut) {
   FitResult fit = fitRecipe(recipe);
   ASSERT_TRUE(fit.recipe);
   EXPECT_EQ(fit.recipe->ingredient[19], "item 20");
-  for (int line = 21; line <= 24; ++line)
-    EXPECT_EQ(cutOf(fit, "ingredient line " + std::to_string(line)), 2 + 3 + 7) << line;
+  ASSERT_EQ(fit.cuts.size(), 4u);
+  for (int line = 21; line <= 24; ++line) {
+    EXPECT_EQ(fit.cuts[line - 21].what, "ingredient line " + std::to_string(line));  // in order
+    EXPECT_EQ(fit.cuts[line - 21].characters, 2 + 3 + 7) << line;
+  }
   expectStoreRules(*fit.recipe);
 
   // Twenty texts of 18 are 380 bytes packed, the halves hold 180 each.

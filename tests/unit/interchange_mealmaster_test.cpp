@@ -128,21 +128,31 @@ TEST(ReadMealMaster, TwoColumnsContinuationsAndHeadings) {
   EXPECT_EQ(read.recipes[0].instructions, Lines{"Layer it all."});
 }
 
-TEST(ReadMealMaster, DosBytesReadAfterDecoding) {
-  // CP437 with CR LF, as the DOS archives hold it: é is 0x82, ½ 0xAB.
-  const std::string bytes =
-      "MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n\r\n"
-      "      Title: Cr\x82pes\r\n"
-      " Categories: Desserts\r\n"
-      "      Yield: 4 servings\r\n\r\n"
-      "      \xAB c  Milk\r\n\r\n"
-      "  Whisk.\r\n"
-      "MMMMM\r\n";
-  ReadResult read = readMealMaster(decodeText(bytes));
-  ASSERT_EQ(read.recipes.size(), 1u);
-  EXPECT_EQ(read.recipes[0].name, "Cr\xC3\xA9pes");
-  expectIngredients(read.recipes[0], {{"\xC2\xBD", "cup", "Milk"}});
-  EXPECT_EQ(read.recipes[0].instructions, Lines{"  Whisk."});
+TEST(ReadMealMaster, EveryCharacterSetAndLineEndAfterDecoding) {
+  // Crêpes with ½ c of milk, as DOS (CP437: ê 0x88, ½ 0xAB), Latin-1 (ê 0xEA,
+  // ½ 0xBD) and UTF-8 files hold them, with CR LF or LF.
+  struct Case {
+    std::string e, half, eol;
+  };
+  const Case cases[] = {
+      {"\x88", "\xAB", "\r\n"},
+      {"\xEA", "\xBD", "\n"},
+      {"\xEA", "\xBD", "\r\n"},
+      {"\xC3\xAA", "\xC2\xBD", "\n"},
+      {"\xC3\xAA", "\xC2\xBD", "\r\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = "MMMMM----- Recipe via Meal-Master (tm) v8.05" + c.eol + c.eol +
+                              "      Title: Cr" + c.e + "pes" + c.eol +
+                              " Categories: Desserts" + c.eol + "      Yield: 4 servings" + c.eol +
+                              c.eol + "      " + c.half + " c  Milk" + c.eol + c.eol +
+                              "  Whisk." + c.eol + "MMMMM" + c.eol;
+    ReadResult read = readMealMaster(decodeText(bytes));
+    ASSERT_EQ(read.recipes.size(), 1u) << bytes;
+    EXPECT_EQ(read.recipes[0].name, "Cr\xC3\xAApes") << bytes;
+    expectIngredients(read.recipes[0], {{"\xC2\xBD", "cup", "Milk"}});
+    EXPECT_EQ(read.recipes[0].instructions, Lines{"  Whisk."});
+  }
 }
 
 TEST(ReadMealMaster, SeveralRecipesOneAfterAnother) {
@@ -225,6 +235,23 @@ TEST(WriteMealMaster, WritesTheV8OneColumnForm) {
                                       {"10", "oz", "milk"}});
   EXPECT_EQ(read.recipes[1].instructions, recipe.instructions);
   EXPECT_EQ(read.recipes[1].categories, recipe.categories);
+}
+
+TEST(WriteMealMaster, NoLineReadsAsAHeaderOrAnEnd) {
+  PlainRecipe recipe;
+  recipe.name = "Notes";
+  recipe.ingredients = {{"", "", "Meal-Master part", true},
+                        {"1", "", "text with ----- dashes in the middle of it", false}};
+  recipe.instructions = {"----- from the Meal-Master list", "MMMMM", "-----", "Serve."};
+  const std::string text = writeMealMaster({recipe});
+  EXPECT_NE(text.find("\n ----- from the Meal-Master list\n MMMMM\n -----\nServe.\n"),
+            std::string::npos) << text;
+  ReadResult read = readMealMaster(text);
+  EXPECT_TRUE(read.problems.empty());
+  ASSERT_EQ(read.recipes.size(), 1u);
+  EXPECT_TRUE(read.recipes[0].ingredients[0].heading);
+  EXPECT_EQ(read.recipes[0].ingredients[1].ingredient, recipe.ingredients[1].ingredient);
+  EXPECT_EQ(read.recipes[0].instructions.back(), "Serve.");
 }
 
 }  // namespace
