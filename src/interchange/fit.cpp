@@ -186,6 +186,7 @@ std::vector<SlotText> slotsOf(const std::vector<IngredientLine>& lines, Converte
       while (lead < line.quantity.size() && (line.quantity[lead] == '~' || line.quantity[lead] == ' '))
         ++lead;
       qty = convert(std::string_view(line.quantity).substr(lead));
+      if (qty == kNoAmountMark) qty.clear();  // as the store's own mark reads back
       if (qty.empty() && meas.empty() && text.empty()) continue;
       // A source's own "..." or "==" would read back as a mark.
       if (qty == kRunOnMark || qty == kHeadingMark) {

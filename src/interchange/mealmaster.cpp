@@ -259,11 +259,18 @@ class RecipeReader {
   void add(std::vector<IngredientLine>& list, std::u32string_view part, Layout layout) {
     if (layout == Layout::blank || layout == Layout::none) return;
     if (layout == Layout::continuation) {
-      if (!list.empty()) {
-        joinTo(list.back(), part);
-      } else if (!recipe_.ingredients.empty()) {
-        joinTo(recipe_.ingredients.back(), part);
+      IngredientLine* above = !list.empty()                  ? &list.back()
+                              : !recipe_.ingredients.empty() ? &recipe_.ingredients.back()
+                                                             : nullptr;
+      if (above && !above->heading) {
+        joinTo(*above, part);
+        return;
       }
+      // Nothing to continue: a line of its own (without the dashes, which
+      // would read as a continuation again).
+      std::u32string_view text = trim(column(part, kTextColumn, std::u32string_view::npos));
+      while (!text.empty() && (text.front() == U'-' || text.front() == U' ')) text.remove_prefix(1);
+      if (!text.empty()) list.push_back({"", "", utf8Of(text), false});
       return;
     }
     list.push_back(ingredientOf(part));
