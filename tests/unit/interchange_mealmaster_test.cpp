@@ -189,6 +189,29 @@ TEST(ReadMealMaster, MalformedInputGivesAProblemAndNoRecipe) {
   }
 }
 
+TEST(ReadMealMaster, LinesThatOnlyLookLikeFieldsMarkersOrContinuations) {
+  const std::string text =
+      "MMMMM----- Recipe via Meal-Master (tm) v8.05\n"
+      "      Title: Odd\n"
+      "      Yield: 2 servings\n"
+      "\n"
+      "MMMMM-----SAUCE-----\n"
+      "           -under the heading\n"
+      "      1 c  Milk, with a long text\n"
+      "           -----\n"
+      "\n"
+      "   Servings: is no field down here\n"
+      "  -----\n"
+      "MMMMM\n";
+  ReadResult read = readMealMaster(text);
+  ASSERT_EQ(read.recipes.size(), 1u);
+  expectIngredients(read.recipes[0], {{"", "", "SAUCE", true},
+                                      {"", "", "under the heading"},
+                                      {"1", "cup", "Milk, with a long text ----"}});
+  EXPECT_EQ(read.recipes[0].yield, "2 servings");
+  EXPECT_EQ(read.recipes[0].instructions, (Lines{"   Servings: is no field down here", "  -----"}));
+}
+
 TEST(WriteMealMaster, WritesTheV8OneColumnForm) {
   PlainRecipe recipe;
   recipe.name = "Pancakes";
