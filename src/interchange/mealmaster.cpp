@@ -224,10 +224,14 @@ class RecipeReader {
   }
 
   bool ingredientLine(std::u32string_view line) {
-    // "           ----- more" continues a text that holds dashes; a heading
-    // does not stand at column 12.
-    bool continues = layoutOf(line) == Layout::continuation;
-    if (auto heading = continues ? std::nullopt : headingOf(line)) {
+    // "           ----- more" continues a text that holds dashes, and
+    // "  -----    2 c  sugar" has a quantity of dashes: a heading has neither
+    // a text at column 12 nor a unit or a blank where they stand.
+    Layout layout = layoutOf(line);
+    bool laidOut = layout == Layout::continuation ||
+                   (layout == Layout::ingredient && !trim(column(line, 0, 11)).empty() &&
+                    !trim(column(line, kTextColumn, std::u32string_view::npos)).empty());
+    if (auto heading = laidOut ? std::nullopt : headingOf(line)) {
       flush();
       recipe_.ingredients.push_back({"", "", *heading, true});
       return true;
