@@ -5,6 +5,7 @@
 
 #include "interchange/mealmaster.h"
 #include "interchange/text_encoding.h"
+#include "interchange/units.h"
 
 namespace kitchora::interchange {
 namespace {
@@ -210,6 +211,47 @@ TEST(ReadMealMaster, LinesThatOnlyLookLikeFieldsMarkersOrContinuations) {
                                       {"1", "cup", "Milk, with a long text ----"}});
   EXPECT_EQ(read.recipes[0].yield, "2 servings");
   EXPECT_EQ(read.recipes[0].instructions, (Lines{"   Servings: is no field down here", "  -----"}));
+}
+
+TEST(MealMasterUnits, MeasureWordsToCodesAndCodesToStoreWords) {
+  struct Case {
+    std::string word;
+    std::optional<std::string> code;  // "" for a known measure without a code
+  };
+  const Case cases[] = {
+      {"cup", "c"},       {"cups", "c"},      {"C", "c"},         {"tsp", "t"},
+      {"teaspoons", "t"}, {"t", "t"},         {"Tsp.", "t"},      {"T", "T"},
+      {"TBSP", "T"},      {"tablespoon", "T"}, {"lbs", "lb"},     {"Pound", "lb"},
+      {"ounces", "oz"},   {"oz.", "oz"},      {"grams", "g"},     {"Kg", "kg"},
+      {"mL", "ml"},       {"litre", "l"},     {"liters", "l"},    {"pinch", "pn"},
+      {"cans", "cn"},     {"package", "pk"},  {"pkg", "pk"},      {"dash", "ds"},
+      {"drops", "dr"},    {"slice", "sl"},    {"each", "ea"},     {"pint", "pt"},
+      {"quarts", "qt"},   {"gallon", "ga"},   {"fl oz", "fl"},    {"large", "lg"},
+      {"clove", ""},      {"sprigs", ""},     {"handful", std::nullopt},
+      {"flour", std::nullopt}, {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto unit = unitOfWord(c.word);
+    ASSERT_EQ(unit.has_value(), c.code.has_value()) << c.word;
+    if (unit) EXPECT_EQ(unit->code, *c.code) << c.word;
+  }
+  // Every code reads back as a store word that fits the measure field and
+  // maps to the same code again.
+  for (std::string code : {"x", "sm", "md", "lg", "cn", "pk", "pn", "dr", "ds", "ct", "bn", "sl",
+                           "ea", "t", "ts", "T", "tb", "fl", "c", "pt", "qt", "ga", "oz", "lb",
+                           "ml", "cb", "cl", "dl", "l", "mg", "cg", "dg", "g", "kg"}) {
+    auto unit = unitOfCode(code);
+    ASSERT_TRUE(unit) << code;
+    EXPECT_LE(unit->storeWord.size(), 6u) << code;
+    auto again = unitOfWord(unit->storeWord);
+    ASSERT_TRUE(again) << code;
+    EXPECT_EQ(again->code, unit->code) << code;
+  }
+  EXPECT_EQ(unitOfCode("c")->storeWord, "cup");
+  EXPECT_EQ(unitOfCode("T")->storeWord, "tbsp");
+  EXPECT_EQ(unitOfCode("pn")->storeWord, "pinch");
+  EXPECT_EQ(unitOfCode("cn")->storeWord, "can");
+  EXPECT_FALSE(unitOfCode("C"));  // codes are read as written
 }
 
 TEST(WriteMealMaster, WritesTheV8OneColumnForm) {
