@@ -225,12 +225,11 @@ class RecipeReader {
 
   bool ingredientLine(std::u32string_view line) {
     // "           ----- more" continues a text that holds dashes, and
-    // "  -----    2 c  sugar" has a quantity of dashes: a heading has neither
-    // a text at column 12 nor a unit or a blank where they stand.
+    // "  -----    2 c  sugar" has a quantity of dashes: a line laid out as an
+    // ingredient is none, whatever dashes it holds (a heading has a dash or
+    // a letter where the blanks of the layout stand).
     Layout layout = layoutOf(line);
-    bool laidOut = layout == Layout::continuation ||
-                   (layout == Layout::ingredient && !trim(column(line, 0, 11)).empty() &&
-                    !trim(column(line, kTextColumn, std::u32string_view::npos)).empty());
+    bool laidOut = layout == Layout::continuation || layout == Layout::ingredient;
     if (auto heading = laidOut ? std::nullopt : headingOf(line)) {
       flush();
       recipe_.ingredients.push_back({"", "", *heading, true});
