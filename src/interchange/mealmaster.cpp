@@ -114,11 +114,10 @@ Layout layoutOf(std::u32string_view part) {
   return Layout::ingredient;
 }
 
-IngredientLine ingredientOf(std::u32string_view part) {
+IngredientLine ingredientOf(std::u32string_view quantity, std::u32string_view unit,
+                            std::u32string_view text) {
   IngredientLine line;
-  line.quantity = utf8Of(trim(column(part, 0, 7)));
-  std::u32string_view unit = trim(column(part, 8, 2));
-  std::u32string_view text = trim(column(part, kTextColumn, std::u32string_view::npos));
+  line.quantity = utf8Of(quantity);
   if (!unit.empty()) {
     line.measure = std::string(unitOfCode(utf8Of(unit))->storeWord);
   } else {
@@ -135,6 +134,11 @@ IngredientLine ingredientOf(std::u32string_view part) {
   }
   line.ingredient = utf8Of(text);
   return line;
+}
+
+IngredientLine ingredientOf(std::u32string_view part) {
+  return ingredientOf(trim(column(part, 0, 7)), trim(column(part, 8, 2)),
+                      trim(column(part, kTextColumn, std::u32string_view::npos)));
 }
 
 void joinTo(IngredientLine& line, std::u32string_view part) {
@@ -273,7 +277,7 @@ class RecipeReader {
       // would read as a continuation again).
       std::u32string_view text = trim(column(part, kTextColumn, std::u32string_view::npos));
       while (!text.empty() && (text.front() == U'-' || text.front() == U' ')) text.remove_prefix(1);
-      if (!text.empty()) list.push_back({"", "", utf8Of(text), false});
+      if (!text.empty()) list.push_back(ingredientOf({}, {}, trim(text)));
       return;
     }
     list.push_back(ingredientOf(part));
