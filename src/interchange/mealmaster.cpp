@@ -118,22 +118,25 @@ IngredientLine ingredientOf(std::u32string_view quantity, std::u32string_view un
                             std::u32string_view text) {
   IngredientLine line;
   line.quantity = utf8Of(quantity);
-  if (!unit.empty()) {
-    line.measure = std::string(unitOfCode(utf8Of(unit))->storeWord);
-  } else {
-    // A measure that has no code stands in front of the text.
-    std::size_t end = text.find(U' ');
-    if (end != std::u32string_view::npos) {
-      std::string word = utf8Of(text.substr(0, end));
-      auto measure = unitOfWord(word);
-      if (measure && measure->code.empty()) {
-        line.measure = word.size() <= 6 ? word : std::string(measure->storeWord);
-        text = trim(text.substr(end));
-      }
-    }
-  }
+  if (!unit.empty()) line.measure = std::string(unitOfCode(utf8Of(unit))->storeWord);
   line.ingredient = utf8Of(text);
   return line;
+}
+
+// A measure that has no code stands in front of the text. Taken once the
+// line's continuations are joined, so that a word written alone on the
+// first line of a long text is found as well.
+void takeMeasureWord(IngredientLine& line) {
+  if (line.heading || !line.measure.empty()) return;
+  std::size_t end = line.ingredient.find(' ');
+  if (end == std::string::npos) return;
+  std::string word = line.ingredient.substr(0, end);
+  auto measure = unitOfWord(word);
+  if (!measure || !measure->code.empty()) return;
+  std::size_t rest = line.ingredient.find_first_not_of(' ', end);
+  if (rest == std::string::npos) return;
+  line.measure = word.size() <= 6 ? word : std::string(measure->storeWord);
+  line.ingredient = line.ingredient.substr(rest);
 }
 
 IngredientLine ingredientOf(std::u32string_view part) {
@@ -271,6 +274,7 @@ class RecipeReader {
                                                              : nullptr;
       if (above && !above->heading) {
         joinTo(*above, part);
+        if (list.empty()) takeMeasureWord(*above);  // joined to a line already flushed
         return;
       }
       // Nothing to continue: a line of its own (without the dashes, which
@@ -286,7 +290,10 @@ class RecipeReader {
   // A two-column block is read down the left column, then the right.
   void flush() {
     for (auto* list : {&left_, &right_}) {
-      for (IngredientLine& line : *list) recipe_.ingredients.push_back(std::move(line));
+      for (IngredientLine& line : *list) {
+        takeMeasureWord(line);
+        recipe_.ingredients.push_back(std::move(line));
+      }
       list->clear();
     }
   }
