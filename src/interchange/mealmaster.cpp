@@ -334,11 +334,13 @@ std::vector<std::u32string> wrapped(std::u32string_view text, std::size_t width)
 
 void writeIngredient(std::string& out, const IngredientLine& line) {
   if (line.heading) {
-    // A heading that names the program would read as a header line.
+    // A heading that names the program would read as a header line behind
+    // "MMMMM-"; behind "---- ---" it is none (no five dashes in front), and
+    // the dash in column 8 keeps it from reading as an ingredient.
     std::string lower = line.ingredient;
     for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
     bool header = lower.find("meal-master") != std::string::npos;
-    out += writable((header ? "---" : "MMMMM----------") + line.ingredient +
+    out += writable((header ? "---- ---" : "MMMMM----------") + line.ingredient +
                     (header ? "---" : "----------")) +
            "\n";
     return;
