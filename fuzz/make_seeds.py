@@ -277,6 +277,72 @@ def terminal_seeds():
     }
 
 
+# --- the import formats ------------------------------------------------------
+
+MM_HEADER = "MMMMM----- Recipe via Meal-Master (tm) v8.05\n"
+
+MM_ONE = (MM_HEADER + "\n      Title: Oatmeal Cookies\n Categories: Cookies, Breakfast\n"
+          "      Yield: 36 servings\n\n      1 c  Butter, softened\n  1 1/2 c  Brown sugar\n"
+          "      2    Eggs\n    1/2 t  Salt\n           Raisins\n\n  Cream the butter.\n\n"
+          "  Bake at 350.\nMMMMM\n")
+MM_TWO_COLUMN = (MM_HEADER + "      Title: Layered Dip\n Categories: Snacks\n      Yield: 8 servings\n\n"
+                 "      1 lb Ground beef                         1 cn Refried beans\n"
+                 "      1 md Onion, chopped and                  2 c  Cheddar\n"
+                 "           -browned                                 -shredded\n"
+                 "MMMMM-----------------------SAUCE------------------------\n"
+                 "      1 c  Salsa\n---TOPPING---\n    1/2 c  Sour cream\n\nLayer it all.\nMMMMM\n")
+MM_OLD = ("Some text before.\n---------- Recipe via Meal-Master (tm) v8.02\n\n      Title: Tea\n"
+          " Categories: None\n   Servings:  2\n\n      2 ts Black tea\n      2 c  Water\n\nSteep.\n-----\n")
+MM_DOS = (b"MMMMM----- Recipe via Meal-Master (tm) v8.05\r\n\r\n      Title: Cr\x82pes\r\n"
+          b" Categories: Desserts\r\n      Yield: 4 servings\r\n\r\n      \xab c  Milk\r\n\r\n"
+          b"  Whisk.\r\nMMMMM\r\n")
+MM_LONG = (MM_HEADER + "      Title: " + "Long " * 10 + "\n      Yield: 150 servings\n\n" +
+           "".join("%7d c  ingredient number %d with a long text\n" % (i, i) for i in range(1, 25)) +
+           "\n" + "Stir and stir again. " * 30 + "\nMMMMM\n")
+
+JSON_ONE = ('{"@context":"https://schema.org","@type":"Recipe","name":"Mac &amp; Cheese",'
+            '"recipeCategory":"Main","keywords":"Pasta, quick","recipeYield":["4","4 servings"],'
+            '"recipeIngredient":["1 1/2 cups macaroni","2 \u00bd tbsp butter","salt to taste",'
+            '"1\u00be cup milk","--- TOPPING ---"],'
+            '"recipeInstructions":[{"@type":"HowToStep","text":"Boil &#39;em."},'
+            '{"@type":"HowToSection","name":"Bake","itemListElement":[{"@type":"HowToStep",'
+            '"text":"<p>Bake\\nuntil golden.</p>"}]}]}')
+JSON_GRAPH = ('{"@context":"https://schema.org","@graph":[{"@type":"WebSite","name":"Site"},'
+              '{"@type":["Recipe"],"name":"Soup \u2013 quick","recipeYield":6,'
+              '"recipeIngredient":["2 leeks"],"recipeInstructions":"Simmer."}]}')
+JSON_ARRAY = ('[{"@type":"Recipe","name":"A","recipeIngredient":["1 cup x"]},'
+              '{"@type":"Recipe","name":"\u0411\u043e\u0440\u0449"},{"@type":"Recipe"}]')
+HTML_PAGE = ('<!DOCTYPE html><html><head><script type="application/ld+json">'
+             '{"@type":"BreadcrumbList"}</script><SCRIPT TYPE="application/ld+json"><!--\n'
+             + JSON_ONE + '\n--></SCRIPT></head><body>x</body></html>')
+
+
+def text_seeds(texts):
+    return {name: (t if isinstance(t, bytes) else t.encode("utf-8")) for name, t in texts.items()}
+
+
+def mealmaster_seeds():
+    return text_seeds({"one-column": MM_ONE, "two-column": MM_TWO_COLUMN, "old-header": MM_OLD,
+                       "dos": MM_DOS, "long": MM_LONG, "cut-short": MM_ONE[:200],
+                       "latin1": MM_ONE.replace("Raisins", "Cr\u00e8me").encode("latin-1")})
+
+
+def schema_org_seeds():
+    return text_seeds({"one": JSON_ONE, "graph": JSON_GRAPH, "array": JSON_ARRAY, "page": HTML_PAGE,
+                       "cut-short": JSON_ONE[:90], "deep": "[" * 100 + "]" * 100})
+
+
+def decode_seeds():
+    return text_seeds({"utf8-bom": b"\xef\xbb\xbf" + JSON_GRAPH.encode("utf-8"), "dos": MM_DOS,
+                       "latin1": "\u00bd tasse, \u00e9t\u00e9\r\n".encode("latin-1"),
+                       "page": HTML_PAGE, "mm": MM_OLD})
+
+
+def fit_seeds():
+    return text_seeds({"mm": MM_ONE, "mm-two-column": MM_TWO_COLUMN, "mm-long": MM_LONG,
+                       "mm-dos": MM_DOS, "json": JSON_ONE, "json-array": JSON_ARRAY, "page": HTML_PAGE})
+
+
 TARGETS = {
     "text_to_number": number_seeds,
     "split_answer": split_seeds,
@@ -285,6 +351,10 @@ TARGETS = {
     "open_data_files": store_seeds,
     "menu_keys": key_seeds,
     "terminal_bytes": terminal_seeds,
+    "read_mealmaster": mealmaster_seeds,
+    "read_schema_org": schema_org_seeds,
+    "decode_text": decode_seeds,
+    "fit_imported": fit_seeds,
 }
 
 

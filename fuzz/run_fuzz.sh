@@ -31,6 +31,10 @@ declare -A max_len=(
   [open_data_files]=8192
   [menu_keys]=2048
   [terminal_bytes]=512
+  [read_mealmaster]=8192
+  [read_schema_org]=8192
+  [decode_text]=4096
+  [fit_imported]=8192
 )
 
 if [ $# -gt 0 ]; then

@@ -38,35 +38,66 @@ std::string trimmedRight(std::string_view text) {
 // allows it (the blank itself dropped), else straight at the width.
 std::vector<std::string> wrap(std::string_view text, std::size_t width) {
   std::vector<std::string> pieces;
-  std::string rest = trimmed(text);
+  std::string_view rest = text;
+  auto trimFront = [](std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    return t;
+  };
+  rest = trimFront(rest);
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
   while (rest.size() > width) {
     std::size_t blank = rest.rfind(' ', width);
-    std::size_t end = blank == std::string::npos || blank == 0 ? width : blank;
-    pieces.push_back(trimmedRight(std::string_view(rest).substr(0, end)));
-    rest = trimmed(std::string_view(rest).substr(end));
+    std::size_t end = blank == std::string_view::npos || blank == 0 ? width : blank;
+    pieces.push_back(trimmedRight(rest.substr(0, end)));
+    rest = trimFront(rest.substr(end));
   }
-  if (!rest.empty()) pieces.push_back(rest);
+  if (!rest.empty()) pieces.emplace_back(rest);
   return pieces;
 }
 
-// Collects the cuts, one entry per place, in the order met.
+std::string singleBlanks(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    out += c;
+  }
+  return out;
+}
+
+// Collects the cuts, one entry per place, listed in field order (lines
+// beyond the slots are cut from the last one back).
 class Cuts {
  public:
-  void add(const std::string& what, std::size_t characters) {
+  void add(const std::string& what, std::size_t characters, int order) {
     if (characters == 0) return;
-    for (Cut& cut : cuts_) {
-      if (cut.what == what) {
-        cut.characters += static_cast<int>(characters);
+    for (Entry& entry : entries_) {
+      if (entry.cut.what == what) {
+        entry.cut.characters += static_cast<int>(characters);
         return;
       }
     }
-    cuts_.push_back({what, static_cast<int>(characters)});
+    entries_.push_back({{what, static_cast<int>(characters)}, order});
   }
-  std::vector<Cut> take() { return std::move(cuts_); }
+  std::vector<Cut> take() {
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return a.order < b.order; });
+    std::vector<Cut> out;
+    for (Entry& entry : entries_) out.push_back(std::move(entry.cut));
+    return out;
+  }
 
  private:
-  std::vector<Cut> cuts_;
+  struct Entry {
+    Cut cut;
+    int order;
+  };
+  std::vector<Entry> entries_;
 };
+
+// Where a cut stands among the others.
+constexpr int kNameOrder = 0, kClassOrder = 1, kSubClassOrder = 2, kCategoriesOrder = 3;
+int lineOrder(int line) { return 10 + line; }
+constexpr int kInstructionsOrder = 1 << 30;
 
 std::string lineName(int line) { return "ingredient line " + std::to_string(line); }
 
@@ -93,9 +124,9 @@ class Converter {
 };
 
 std::string cutTo(const std::string& text, std::size_t width, const std::string& what,
-                  Cuts& cuts) {
+                  int order, Cuts& cuts) {
   if (text.size() <= width) return text;
-  cuts.add(what, text.size() - width);
+  cuts.add(what, text.size() - width, order);
   return trimmedRight(std::string_view(text).substr(0, width));
 }
 
@@ -155,7 +186,14 @@ std::vector<SlotText> slotsOf(const std::vector<IngredientLine>& lines, Converte
       while (lead < line.quantity.size() && (line.quantity[lead] == '~' || line.quantity[lead] == ' '))
         ++lead;
       qty = convert(std::string_view(line.quantity).substr(lead));
+      if (qty == kNoAmountMark) qty.clear();  // as the store's own mark reads back
       if (qty.empty() && meas.empty() && text.empty()) continue;
+      // A source's own "..." or "==" would read back as a mark.
+      if (qty == kRunOnMark || qty == kHeadingMark) {
+        text = trimmed(qty + " " + (meas.empty() ? "" : meas + " ") + text);
+        qty.clear();
+        meas.clear();
+      }
       if (qty.size() > kQuantityWidth) qty = closedUp(qty);
       if (qty.size() > kQuantityWidth) {
         auto number_ = readQuantityPrefix(qty);
@@ -165,7 +203,7 @@ std::vector<SlotText> slotsOf(const std::vector<IngredientLine>& lines, Converte
           meas.clear();
         } else {
           std::size_t keep = std::min(number_->length, kQuantityWidth);
-          cuts.add("quantity of " + lineName(number), qty.size() - keep);
+          cuts.add("quantity of " + lineName(number), qty.size() - keep, lineOrder(number));
           qty = trimmedRight(std::string_view(qty).substr(0, keep));
         }
       }
@@ -179,6 +217,9 @@ std::vector<SlotText> slotsOf(const std::vector<IngredientLine>& lines, Converte
         }
       }
     }
+    // A text that runs on is joined again with single blanks on export, so
+    // its runs of blanks are closed up here, where it is broken.
+    if (text.size() > kIngredientWidth) text = singleBlanks(text);
     std::vector<std::string> pieces = wrap(text, kIngredientWidth);
     if (pieces.empty()) pieces.emplace_back();
     slots.push_back({qty, meas, pieces[0], number, true});
@@ -189,7 +230,7 @@ std::vector<SlotText> slotsOf(const std::vector<IngredientLine>& lines, Converte
 }
 
 void dropLast(std::vector<SlotText>& slots, Cuts& cuts) {
-  cuts.add(lineName(slots.back().line), lostCharacters(slots.back()));
+  cuts.add(lineName(slots.back().line), lostCharacters(slots.back()), lineOrder(slots.back().line));
   slots.pop_back();
 }
 
@@ -224,7 +265,8 @@ void fitPacked(std::vector<SlotText>& slots, Cuts& cuts) {
       }
       std::string shorter = trimmedRight(
           std::string_view(longest->ingredient).substr(0, longest->ingredient.size() - 1));
-      cuts.add(lineName(longest->line), longest->ingredient.size() - shorter.size());
+      cuts.add(lineName(longest->line), longest->ingredient.size() - shorter.size(),
+               lineOrder(longest->line));
       longest->ingredient = shorter;
     }
   }
@@ -269,7 +311,7 @@ std::array<std::string, kInstructionLines> fitInstructions(const std::vector<std
       lost += result[k].size() + (k > kInstructionLines ? 1 : 0);
     }
   }
-  cuts.add("instructions after line 5", lost);
+  cuts.add("instructions after line 5", lost, kInstructionsOrder);
   return kept;
 }
 
@@ -281,19 +323,19 @@ FitResult fitRecipe(const PlainRecipe& plain) {
   Converter convert;
   StoreRecipe store;
 
-  store.name = cutTo(convert(plain.name), kNameWidth, "name", cuts);
+  store.name = cutTo(convert(plain.name), kNameWidth, "name", kNameOrder, cuts);
   if (plain.categories.size() > 0)
-    store.className = cutTo(convert(plain.categories[0]), kClassNameWidth, "class name", cuts);
+    store.className =
+        cutTo(convert(plain.categories[0]), kClassNameWidth, "class name", kClassOrder, cuts);
   if (plain.categories.size() > 1)
-    store.subClassName =
-        cutTo(convert(plain.categories[1]), kClassNameWidth, "sub-class name", cuts);
+    store.subClassName = cutTo(convert(plain.categories[1]), kClassNameWidth, "sub-class name",
+                               kSubClassOrder, cuts);
   std::size_t extra = 0;
   for (std::size_t k = 2; k < plain.categories.size(); ++k) extra += convert(plain.categories[k]).size();
-  cuts.add("categories after the second", extra);
+  cuts.add("categories after the second", extra, kCategoriesOrder);
 
   std::vector<SlotText> slots = slotsOf(plain.ingredients, convert, cuts);
   while (slots.size() > static_cast<std::size_t>(kSlots)) dropLast(slots, cuts);
-  // The cuts of lines beyond the slots are listed after those before them.
   fitPacked(slots, cuts);
   for (std::size_t k = 0; k < slots.size(); ++k) {
     store.qty[k] = slots[k].qty;

@@ -20,7 +20,7 @@ struct Cut {
 struct FitResult {
   std::optional<StoreRecipe> recipe;  // nothing when skipped
   std::string skipReason;             // why, when skipped
-  std::vector<Cut> cuts;              // every cut, in field order
+  std::vector<Cut> cuts;              // every cut, in field order, one per place
 };
 
 // The quantity texts the store gets for lines that have no number of their
@@ -42,10 +42,14 @@ inline constexpr const char* kHeadingMark = "==";   // a section heading
 //   - the widths: name 31, class and sub-class names 10, quantity 6,
 //     measure 6 (a longer one in its short form, "tablespoon" -> "tbsp", or
 //     else in front of the ingredient text), ingredient 18 (a longer text
-//     runs on, broken at a blank where one is, into the next slot with the
-//     quantity kRunOnMark), 20 slots, 5 instruction lines of 75 (a longer
-//     line is wrapped at blanks; when more than five lines result, the blank
-//     lines are dropped and then the whole text is wrapped as one);
+//     has its runs of blanks closed up and runs on, broken at a blank where
+//     one is, into the next slot with the quantity kRunOnMark), 20 slots,
+//     5 instruction lines of 75 (a longer line is wrapped at blanks; when
+//     more than five lines result, the blank lines are dropped, and then
+//     the whole text is wrapped as one); leading blank instruction lines
+//     are dropped; categories after the second are cut;
+//   - an empty ingredient line takes no slot; a source's own quantity "..."
+//     or "==" goes in front of the text, so that it never reads as a mark;
 //   - a quantity longer than 6: " to " and " - " closed up to "-"; still
 //     longer, the number it begins with is kept and the rest cut, and when
 //     it begins with no number the text goes in front of the ingredient;

@@ -105,12 +105,14 @@ bool breaksLine(std::string_view tag) {
 std::string stripTags(std::string_view text) {
   std::string out;
   std::size_t pos = 0;
+  bool closes = true;  // is there a ">" further on at all?
   while (pos < text.size()) {
     char c = text[pos];
-    if (c == '<' && pos + 1 < text.size() &&
+    if (c == '<' && closes && pos + 1 < text.size() &&
         (isLetter(text[pos + 1]) || text[pos + 1] == '/' || text[pos + 1] == '!')) {
       std::size_t end = text.find('>', pos);
-      if (end != std::string_view::npos) {
+      closes = end != std::string_view::npos;
+      if (closes) {
         if (breaksLine(text.substr(pos + 1, end - pos - 1))) out += '\n';
         pos = end + 1;
         continue;
@@ -182,11 +184,12 @@ std::string decodeEntities(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     if (text[pos] == '&') {
-      std::size_t end = text.find(';', pos + 1);
-      if (end != std::string_view::npos && end - pos <= 12) {
-        if (auto cp = entityValue(text.substr(pos + 1, end - pos - 1))) {
+      // No entity name is longer than ten characters.
+      std::size_t length = text.substr(pos + 1, 12).find(';');
+      if (length != std::string_view::npos) {
+        if (auto cp = entityValue(text.substr(pos + 1, length))) {
           appendUtf8(out, *cp);
-          pos = end + 1;
+          pos += length + 2;
           continue;
         }
       }

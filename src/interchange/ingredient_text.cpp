@@ -29,11 +29,12 @@ std::string withPlainFractions(std::string_view utf8) {
     bool fraction = cp == 0xBE || (cp >= 0x2153 && cp <= 0x215E) || cp == 0x2044 ||
                     cp == 0x2013 || cp == 0x2014;
     if (fraction) {
-      out += toCp437Plain(utf8.substr(start, pos - start), true).text;
+      std::string plain = toCp437Plain(utf8.substr(start, pos - start), true).text;
       // A fraction straight behind a whole number is its fraction part.
-      if (out.size() > 3 && out[out.size() - 4] >= '0' && out[out.size() - 4] <= '9' &&
-          out[out.size() - 2] == '/')
-        out.insert(out.size() - 3, " ");
+      if (plain.size() == 3 && plain[1] == '/' && !out.empty() && out.back() >= '0' &&
+          out.back() <= '9')
+        out += ' ';
+      out += plain;
     } else {
       out.append(utf8.substr(start, pos - start));
     }
@@ -127,7 +128,7 @@ IngredientLine splitIngredient(std::string_view utf8Text) {
   std::string_view word = rest.substr(0, wordEnd);
   std::string_view after = trim(rest.substr(wordEnd));
   std::optional<Unit> unit = unitOfWord(word);
-  if (!unit && (word == "fl" || word == "fl.")) {
+  if (word == "fl" || word == "fl.") {
     std::size_t second = 0;
     while (second < after.size() && !isBlank(after[second])) ++second;
     std::string joined = "fl oz";

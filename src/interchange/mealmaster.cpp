@@ -54,9 +54,21 @@ bool startsWithNoCase(std::u32string_view text, std::string_view prefix) {
   return true;
 }
 
+// "MMMMM" or "-----" from column 1; an indented one is text (a continuation
+// line of dashes, an instruction).
 bool isEndLine(std::u32string_view line) {
-  std::u32string_view text = trim(line);
-  return text == U"MMMMM" || text == U"-----";
+  while (!line.empty() && (line.back() == U' ' || line.back() == U'\t')) line.remove_suffix(1);
+  return line == U"MMMMM" || line == U"-----";
+}
+
+bool isHeaderLine(std::string_view line);
+
+// A line to write: one that would read as a header or an end line (an
+// instruction "----- see Meal-Master notes", a text broken at "MMMMM")
+// gets a blank in front.
+std::string writable(std::string line) {
+  if (isHeaderLine(line) || isEndLine(std::u32string(line.begin(), line.end()))) return " " + line;
+  return line;
 }
 
 // "---SAUCE---", "MMMMM---SAUCE---": the heading's text, or nothing.
@@ -102,27 +114,34 @@ Layout layoutOf(std::u32string_view part) {
   return Layout::ingredient;
 }
 
-IngredientLine ingredientOf(std::u32string_view part) {
+IngredientLine ingredientOf(std::u32string_view quantity, std::u32string_view unit,
+                            std::u32string_view text) {
   IngredientLine line;
-  line.quantity = utf8Of(trim(column(part, 0, 7)));
-  std::u32string_view unit = trim(column(part, 8, 2));
-  std::u32string_view text = trim(column(part, kTextColumn, std::u32string_view::npos));
-  if (!unit.empty()) {
-    line.measure = std::string(unitOfCode(utf8Of(unit))->storeWord);
-  } else {
-    // A measure that has no code stands in front of the text.
-    std::size_t end = text.find(U' ');
-    if (end != std::u32string_view::npos) {
-      std::string word = utf8Of(text.substr(0, end));
-      auto measure = unitOfWord(word);
-      if (measure && measure->code.empty()) {
-        line.measure = word.size() <= 6 ? word : std::string(measure->storeWord);
-        text = trim(text.substr(end));
-      }
-    }
-  }
+  line.quantity = utf8Of(quantity);
+  if (!unit.empty()) line.measure = std::string(unitOfCode(utf8Of(unit))->storeWord);
   line.ingredient = utf8Of(text);
   return line;
+}
+
+// A measure that has no code stands in front of the text. Taken once the
+// line's continuations are joined, so that a word written alone on the
+// first line of a long text is found as well.
+void takeMeasureWord(IngredientLine& line) {
+  if (line.heading || !line.measure.empty()) return;
+  std::size_t end = line.ingredient.find(' ');
+  if (end == std::string::npos) return;
+  std::string word = line.ingredient.substr(0, end);
+  auto measure = unitOfWord(word);
+  if (!measure || !measure->code.empty()) return;
+  std::size_t rest = line.ingredient.find_first_not_of(' ', end);
+  if (rest == std::string::npos) return;
+  line.measure = word.size() <= 6 ? word : std::string(measure->storeWord);
+  line.ingredient = line.ingredient.substr(rest);
+}
+
+IngredientLine ingredientOf(std::u32string_view part) {
+  return ingredientOf(trim(column(part, 0, 7)), trim(column(part, 8, 2)),
+                      trim(column(part, kTextColumn, std::u32string_view::npos)));
 }
 
 void joinTo(IngredientLine& line, std::u32string_view part) {
@@ -185,9 +204,15 @@ class RecipeReader {
  private:
   enum class Phase { fields, ingredients, instructions };
 
+  // The fields end with the yield (the last of them), or with a blank line
+  // behind any of them, so that no later line is taken for one.
   bool field(std::u32string_view line) {
     std::u32string_view text = trim(line);
-    if (text.empty()) return true;
+    if (text.empty()) {
+      if (fieldsRead_) phase_ = Phase::ingredients;
+      return true;
+    }
+    fieldsRead_ = true;
     auto value = [&](std::size_t prefix) { return trim(text.substr(prefix)); };
     if (startsWithNoCase(text, "title:")) {
       recipe_.name = utf8Of(value(6));
@@ -195,8 +220,10 @@ class RecipeReader {
       recipe_.categories = categoriesOf(value(11));
     } else if (startsWithNoCase(text, "yield:")) {
       recipe_.yield = utf8Of(value(6));
+      phase_ = Phase::ingredients;
     } else if (startsWithNoCase(text, "servings:")) {
       recipe_.yield = utf8Of(value(9));
+      phase_ = Phase::ingredients;
     } else {
       return false;
     }
@@ -204,7 +231,13 @@ class RecipeReader {
   }
 
   bool ingredientLine(std::u32string_view line) {
-    if (auto heading = headingOf(line)) {
+    // "           ----- more" continues a text that holds dashes, and
+    // "  -----    2 c  sugar" has a quantity of dashes: a line laid out as an
+    // ingredient is none, whatever dashes it holds (a heading has a dash or
+    // a letter where the blanks of the layout stand).
+    Layout layout = layoutOf(line);
+    bool laidOut = layout == Layout::continuation || layout == Layout::ingredient;
+    if (auto heading = laidOut ? std::nullopt : headingOf(line)) {
       flush();
       recipe_.ingredients.push_back({"", "", *heading, true});
       return true;
@@ -236,11 +269,19 @@ class RecipeReader {
   void add(std::vector<IngredientLine>& list, std::u32string_view part, Layout layout) {
     if (layout == Layout::blank || layout == Layout::none) return;
     if (layout == Layout::continuation) {
-      if (!list.empty()) {
-        joinTo(list.back(), part);
-      } else if (!recipe_.ingredients.empty()) {
-        joinTo(recipe_.ingredients.back(), part);
+      IngredientLine* above = !list.empty()                  ? &list.back()
+                              : !recipe_.ingredients.empty() ? &recipe_.ingredients.back()
+                                                             : nullptr;
+      if (above && !above->heading) {
+        joinTo(*above, part);
+        if (list.empty()) takeMeasureWord(*above);  // joined to a line already flushed
+        return;
       }
+      // Nothing to continue: a line of its own (without the dashes, which
+      // would read as a continuation again).
+      std::u32string_view text = trim(column(part, kTextColumn, std::u32string_view::npos));
+      while (!text.empty() && (text.front() == U'-' || text.front() == U' ')) text.remove_prefix(1);
+      if (!text.empty()) list.push_back(ingredientOf({}, {}, trim(text)));
       return;
     }
     list.push_back(ingredientOf(part));
@@ -249,13 +290,17 @@ class RecipeReader {
   // A two-column block is read down the left column, then the right.
   void flush() {
     for (auto* list : {&left_, &right_}) {
-      for (IngredientLine& line : *list) recipe_.ingredients.push_back(std::move(line));
+      for (IngredientLine& line : *list) {
+        takeMeasureWord(line);
+        recipe_.ingredients.push_back(std::move(line));
+      }
       list->clear();
     }
   }
 
   std::size_t headerLine_;
   Phase phase_ = Phase::fields;
+  bool fieldsRead_ = false;
   PlainRecipe recipe_;
   std::vector<IngredientLine> left_, right_;
 };
@@ -270,15 +315,18 @@ std::string trimmedRight(std::string text) {
   return text;
 }
 
-// Pieces of at most `width` characters, broken at blanks where there are any.
+// Pieces of at most `width` characters, broken at blanks only: the reader
+// joins continuation lines with a blank, so a word longer than the width
+// stays whole (and, having no blank, never reads as a second column).
 std::vector<std::u32string> wrapped(std::u32string_view text, std::size_t width) {
   std::vector<std::u32string> pieces;
   text = trim(text);
   while (text.size() > width) {
     std::size_t blank = text.substr(0, width + 1).rfind(U' ');
-    std::size_t end = blank == std::u32string_view::npos || blank == 0 ? width : blank;
-    pieces.emplace_back(trim(text.substr(0, end)));
-    text = trim(text.substr(end));
+    if (blank == std::u32string_view::npos || blank == 0) blank = text.find(U' ', width);
+    if (blank == std::u32string_view::npos) break;
+    pieces.emplace_back(trim(text.substr(0, blank)));
+    text = trim(text.substr(blank));
   }
   if (!text.empty()) pieces.emplace_back(text);
   return pieces;
@@ -286,7 +334,15 @@ std::vector<std::u32string> wrapped(std::u32string_view text, std::size_t width)
 
 void writeIngredient(std::string& out, const IngredientLine& line) {
   if (line.heading) {
-    out += "MMMMM----------" + line.ingredient + "----------\n";
+    // A heading that names the program would read as a header line behind
+    // "MMMMM-"; behind "---- ---" it is none (no five dashes in front), and
+    // the dash in column 8 keeps it from reading as an ingredient.
+    std::string lower = line.ingredient;
+    for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    bool header = lower.find("meal-master") != std::string::npos;
+    out += writable((header ? "---- ---" : "MMMMM----------") + line.ingredient +
+                    (header ? "---" : "----------")) +
+           "\n";
     return;
   }
   std::string quantity = line.quantity, code, text = line.ingredient;
@@ -306,14 +362,15 @@ void writeIngredient(std::string& out, const IngredientLine& line) {
   std::vector<std::u32string> pieces = wrapped(codePoints(text), kWrittenTextWidth);
   std::string first = padLeft(quantity, 7) + " " + code + std::string(code.size() < 2 ? 2 - code.size() : 0, ' ') + " ";
   if (!pieces.empty()) first += utf8Of(pieces[0]);
-  out += trimmedRight(first) + "\n";
+  out += writable(trimmedRight(first)) + "\n";
   for (std::size_t k = 1; k < pieces.size(); ++k)
     out += std::string(kTextColumn, ' ') + "-" + utf8Of(pieces[k]) + "\n";
 }
 
 }  // namespace
 
-bool isMealMasterHeader(std::string_view line) {
+namespace {
+bool isHeaderLine(std::string_view line) {
   if (line.substr(0, 5) != "MMMMM" && line.substr(0, 5) != "-----") return false;
   std::string lower(line);
   for (char& c : lower) {
@@ -321,6 +378,9 @@ bool isMealMasterHeader(std::string_view line) {
   }
   return lower.find("meal-master") != std::string::npos;
 }
+}  // namespace
+
+bool isMealMasterHeader(std::string_view line) { return isHeaderLine(line); }
 
 ReadResult readMealMaster(std::string_view utf8) {
   ReadResult result;
@@ -376,7 +436,7 @@ std::string writeMealMaster(const std::vector<PlainRecipe>& recipes) {
     out += trimmedRight("      Yield: " + recipe.yield) + "\n\n";
     for (const IngredientLine& line : recipe.ingredients) writeIngredient(out, line);
     out += '\n';
-    for (const std::string& line : recipe.instructions) out += trimmedRight(line) + "\n";
+    for (const std::string& line : recipe.instructions) out += writable(trimmedRight(line)) + "\n";
     out += "\nMMMMM\n";
   }
   return out;

@@ -9,7 +9,8 @@
 namespace kitchora::interchange {
 
 // Every recipe between a header line (beginning "MMMMM" or "-----" and
-// holding "Meal-Master") and its end line ("MMMMM" or "-----" alone); text
+// holding "Meal-Master") and its end line ("MMMMM" or "-----" alone, from
+// column 1); text
 // outside recipes is ignored. Reads Title:, Categories: (split at commas),
 // Yield: or Servings:, one- and two-column ingredient lines (the right
 // column from column 42, read after the left one), continuation lines (a "-"

@@ -158,7 +158,7 @@ Cp437Text toCp437Plain(std::string_view utf8, bool blankControls) {
       continue;
     }
     if (cp != kBadUtf8 && cp != 0xA0) {
-      if (auto byte = cp437::fromUnicode(cp); byte && *byte >= 32) {
+      if (auto byte = cp437::fromUnicode(cp); byte && *byte >= 32 && *byte != 127) {
         out.text += static_cast<char>(*byte);
         continue;
       }

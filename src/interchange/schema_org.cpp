@@ -155,7 +155,8 @@ void readJson(std::string_view text, const std::string& where, ReadResult& resul
       if (depth > kMaxDepth) throw TooDeep{};
       return true;
     });
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {
+    // A syntax error, or a number too large for a double ("1e999").
     result.problems.push_back(where + "not valid JSON: " + plainMessage(error.what()));
     return;
   } catch (const TooDeep&) {

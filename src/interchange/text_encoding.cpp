@@ -55,6 +55,10 @@ std::string decodeText(std::string_view bytes) {
       appendUtf8(out, cp437::toUnicode(c));
     }
   }
+  // A byte order mark behind NUL bytes, or written twice, is no text either.
+  std::size_t marks = 0;
+  while (out.compare(marks, 3, "\xEF\xBB\xBF") == 0) marks += 3;
+  out.erase(0, marks);
   return out;
 }
 

@@ -16,7 +16,8 @@ namespace kitchora::interchange {
 //     CP437 á í ó ú ñ Ñ ¿ ½ ¼ ¡ « » (0xA0 to 0xA5, 0xA8, 0xAB to 0xAF) and a
 //     0xF8 straight after a digit (CP437 °, as in "350°F") count for CP437;
 //     the larger count wins, CP437 on a tie (the DOS archives are CP437).
-// NUL bytes are dropped; other control bytes are kept as they are.
+// NUL bytes are dropped, and with them byte order marks at the start that
+// they hid (or that stand twice); other control bytes are kept as they are.
 std::string decodeText(std::string_view bytes);
 
 // UTF-8 text with LF line ends as CP437 with CR LF. A character CP437 lacks

@@ -1,0 +1,336 @@
+// Plain recipes fitted to the store's fields and rules, and stored recipes
+// back as plain ones; round trips through both formats.
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+
+#include "interchange/fit.h"
+#include "interchange/mealmaster.h"
+#include "interchange/schema_org.h"
+#include "meal/quantity.h"
+
+namespace kitchora::interchange {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+PlainRecipe named(std::string name) {
+  PlainRecipe recipe;
+  recipe.name = std::move(name);
+  recipe.yield = "4 servings";
+  return recipe;
+}
+
+StoreRecipe fitted(const PlainRecipe& plain) {
+  FitResult fit = fitRecipe(plain);
+  EXPECT_TRUE(fit.recipe) << fit.skipReason;
+  return fit.recipe.value_or(StoreRecipe{});
+}
+
+int cutOf(const FitResult& fit, const std::string& what) {
+  for (const Cut& cut : fit.cuts) {
+    if (cut.what == what) return cut.characters;
+  }
+  return 0;
+}
+
+// The store's rules for any fitted recipe: widths, no "~", no empty
+// quantity before the last slot used, the packed lists within their fields.
+void expectStoreRules(const StoreRecipe& r) {
+  EXPECT_LE(r.name.size(), 31u);
+  EXPECT_LE(r.className.size(), 10u);
+  EXPECT_LE(r.subClassName.size(), 10u);
+  EXPECT_GE(r.servings, 0);
+  EXPECT_LE(r.servings, 99);
+  int last = -1;
+  for (int k = 0; k < kSlots; ++k) {
+    if (!r.qty[k].empty() || !r.meas[k].empty() || !r.ingredient[k].empty()) last = k;
+  }
+  for (int k = 0; k <= last; ++k) EXPECT_FALSE(r.qty[k].empty()) << "slot " << k + 1;
+  for (int k = 0; k < kSlots; ++k) {
+    EXPECT_LE(r.qty[k].size(), 6u);
+    EXPECT_LE(r.meas[k].size(), 6u);
+    EXPECT_LE(r.ingredient[k].size(), 18u);
+    for (const std::string* text : {&r.qty[k], &r.meas[k], &r.ingredient[k]})
+      EXPECT_EQ(text->find('~'), std::string::npos);
+  }
+  EXPECT_TRUE(fitsPacked(r.qty, 120));
+  EXPECT_TRUE(fitsPacked(r.meas, 120));
+  EXPECT_TRUE(fitsPacked(std::span(r.ingredient).first(10), 180));
+  EXPECT_TRUE(fitsPacked(std::span(r.ingredient).last(10), 180));
+  for (const std::string& line : r.instructions) {
+    EXPECT_LE(line.size(), 75u);
+    EXPECT_EQ(line.find('~'), std::string::npos);
+  }
+}
+
+TEST(FitRecipe, NearestCp437FormsOrSkipNamingTheCharacter) {
+  struct Case {
+    std::string utf8;
+    std::string cp437;  // "" when the recipe is skipped
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"Mom\xE2\x80\x99s \xE2\x80\x9C" "best\xE2\x80\x9D", "Mom's \"best\""},
+      {"Bread \xE2\x80\x93 quick \xE2\x80\x94 easy", "Bread - quick - easy"},
+      {"B\xC5\x93uf \xEF\xAC\x81ne\xE2\x80\xA6", "Boeuf fine..."},
+      {"Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e", "Cr\x8Ame br\x96l\x82" "e"},  // CP437 has these
+      {"P\xC3\xA3o de queijo", "Pao de queijo"},                          // ã: a
+      {"Pierogi \xC5\x81\xC3\xB3" "d\xC5\xBA", "Pierogi L\xA2" "dz"},      // Ł ó ź
+      {"2\xC3\x97" "4 pan\xC2\xA0" "cake", "2x4 pan cake"},
+      {"Tab\there", "Tab here"},
+      {"Approx ~ soup", "Approx - soup"},
+      {"\xD0\x91\xD0\xBE\xD1\x80\xD1\x89", "", "\"\xD0\x91\" (U+0411)"},     // Cyrillic
+      {"Pie \xF0\x9F\xA5\xA7", "", "(U+1F967)"},
+      {"Bad \xFF byte", "", "a byte that is no UTF-8"},
+  };
+  for (const auto& c : cases) {
+    FitResult fit = fitRecipe(named(c.utf8));
+    if (c.cp437.empty()) {
+      EXPECT_FALSE(fit.recipe) << c.utf8;
+      EXPECT_NE(fit.skipReason.find(c.reason), std::string::npos) << fit.skipReason;
+      EXPECT_NE(fit.skipReason.find("CP437"), std::string::npos) << fit.skipReason;
+    } else {
+      ASSERT_TRUE(fit.recipe) << c.utf8 << ": " << fit.skipReason;
+      EXPECT_EQ(fit.recipe->name, c.cp437) << c.utf8;
+      EXPECT_TRUE(fit.cuts.empty());
+    }
+  }
+  // A character anywhere skips the whole recipe, not only in the name.
+  PlainRecipe recipe = named("Soup");
+  recipe.instructions = {"Add \xE2\x98\x83 snow."};
+  EXPECT_FALSE(fitRecipe(recipe).recipe);
+}
+
+TEST(FitRecipe, ServingsFromTheFirstWholeNumberOfTheYield) {
+  struct Case {
+    std::string yield;
+    int servings;  // -1: skipped
+  };
+  const Case cases[] = {
+      {"4 servings", 4}, {"Makes 12 muffins", 12}, {"4-6", 4}, {"99", 99}, {"", 0},
+      {"serves four", 0}, {"1 1/2 quarts", 1}, {"100 cookies", -1}, {"1000000000000", -1},
+  };
+  for (const auto& c : cases) {
+    PlainRecipe recipe = named("Buns");
+    recipe.yield = c.yield;
+    FitResult fit = fitRecipe(recipe);
+    if (c.servings < 0) {
+      EXPECT_FALSE(fit.recipe) << c.yield;
+      EXPECT_NE(fit.skipReason.find("more than the store holds (99)"), std::string::npos)
+          << fit.skipReason;
+    } else {
+      ASSERT_TRUE(fit.recipe) << c.yield;
+      EXPECT_EQ(fit.recipe->servings, c.servings) << c.yield;
+    }
+  }
+  EXPECT_EQ(fitRecipe(named("  ")).skipReason, "it has no name");
+}
+
+TEST(FitRecipe, FieldWidthsCutAndSaySo) {
+  PlainRecipe recipe = named("A Very Long Recipe Name That Goes On");  // 36
+  recipe.categories = {"Main Dishes", "Vegetarian!", "Quick", "Cheap"};
+  FitResult fit = fitRecipe(recipe);
+  ASSERT_TRUE(fit.recipe);
+  EXPECT_EQ(fit.recipe->name, "A Very Long Recipe Name That Go");
+  EXPECT_EQ(fit.recipe->className, "Main Dishe");
+  EXPECT_EQ(fit.recipe->subClassName, "Vegetarian");
+  EXPECT_EQ(cutOf(fit, "name"), 5);
+  EXPECT_EQ(cutOf(fit, "class name"), 1);
+  EXPECT_EQ(cutOf(fit, "sub-class name"), 1);
+  EXPECT_EQ(cutOf(fit, "categories after the second"), 10);
+}
+
+TEST(FitRecipe, IngredientLinesWithTheirMarks) {
+  PlainRecipe recipe = named("Stew");
+  recipe.ingredients = {
+      {"2", "lb", "beef chuck, cut in 1-inch cubes and dried well", false},
+      {"", "", "salt to taste", false},
+      {"", "", "GRAVY", true},
+      {"~2", "tablespoons", "flour", false},
+      {"1 1/2 to 2", "cups", "stock", false},
+      {"12 - 15", "", "pearl onions", false},
+      {"several", "", "sprigs thyme", false},
+      {"1", "handful", "parsley", false},
+      {"", "", "", false},  // an empty line takes no slot
+  };
+  FitResult fit = fitRecipe(recipe);
+  ASSERT_TRUE(fit.recipe);
+  const StoreRecipe& r = *fit.recipe;
+  const Lines qty(r.qty.begin(), r.qty.begin() + 12);
+  const Lines meas(r.meas.begin(), r.meas.begin() + 12);
+  const Lines text(r.ingredient.begin(), r.ingredient.begin() + 12);
+  EXPECT_EQ(qty, (Lines{"2", "...", "...", "-", "==", "2", "1 1/2", "12-15", "-", "...", "1", ""}));
+  EXPECT_EQ(meas, (Lines{"lb", "", "", "", "", "tbsp", "cups", "", "", "", "", ""}));
+  EXPECT_EQ(text, (Lines{"beef chuck, cut in", "1-inch cubes and", "dried well", "salt to taste",
+                         "GRAVY", "flour", "stock", "pearl onions", "several sprigs", "thyme",
+                         "handful parsley", ""}));
+  // "1 1/2 to 2" closes up to "1 1/2-2", still 7: the lower bound is kept.
+  EXPECT_EQ(cutOf(fit, "quantity of ingredient line 5"), 2);
+  EXPECT_EQ(fit.cuts.size(), 1u);
+  // None of the marks reads as a number, so the meal prints them as typed.
+  for (const char* mark : {kNoAmountMark, kRunOnMark, kHeadingMark}) EXPECT_FALSE(readQuantity(mark));
+  expectStoreRules(r);
+}
+
+TEST(FitRecipe, SlotsBeyondTwentyAndFullListsAreCut) {
+  PlainRecipe recipe = named("Big");
+  for (int k = 1; k <= 24; ++k)
+    recipe.ingredients.push_back({std::to_string(k), "cup", "item " + std::to_string(k), false});
+  FitResult fit = fitRecipe(recipe);
+  ASSERT_TRUE(fit.recipe);
+  EXPECT_EQ(fit.recipe->ingredient[19], "item 20");
+  ASSERT_EQ(fit.cuts.size(), 4u);
+  for (int line = 21; line <= 24; ++line) {
+    EXPECT_EQ(fit.cuts[line - 21].what, "ingredient line " + std::to_string(line));  // in order
+    EXPECT_EQ(fit.cuts[line - 21].characters, 2 + 3 + 7) << line;
+  }
+  expectStoreRules(*fit.recipe);
+
+  // Twenty texts of 18 are 380 bytes packed, the halves hold 180 each.
+  PlainRecipe full = named("Full");
+  for (int k = 0; k < 20; ++k)
+    full.ingredients.push_back({"1 1/16", "ounces", "abcdefghijklmnopqr", false});
+  FitResult packed = fitRecipe(full);
+  ASSERT_TRUE(packed.recipe);
+  expectStoreRules(*packed.recipe);
+  int lost = 0;
+  for (const Cut& cut : packed.cuts) lost += cut.characters;
+  EXPECT_GT(lost, 0);
+}
+
+TEST(FitRecipe, InstructionsKeptWrappedOrCutWithTheirCount) {
+  PlainRecipe recipe = named("Cake");
+  recipe.instructions = {"Mix.", "", "  Bake."};
+  StoreRecipe kept = fitted(recipe);
+  EXPECT_EQ(kept.instructions, (std::array<std::string, 5>{"Mix.", "", "  Bake.", "", ""}));
+
+  std::string longStep;
+  for (int k = 0; k < 20; ++k) longStep += "word" + std::to_string(k % 10) + " ";  // 120
+  recipe.instructions = {longStep, "Then cool."};
+  StoreRecipe wrapped = fitted(recipe);
+  EXPECT_EQ(wrapped.instructions[0].size(), 71u);
+  EXPECT_EQ(wrapped.instructions[1], longStep.substr(72, 47));
+  EXPECT_EQ(wrapped.instructions[2], "Then cool.");
+
+  std::string essay;
+  for (int k = 0; k < 100; ++k) essay += "Stir it. ";  // 900 characters
+  recipe.instructions = {essay};
+  FitResult fit = fitRecipe(recipe);
+  ASSERT_TRUE(fit.recipe);
+  std::size_t stored = 0;
+  for (const std::string& line : fit.recipe->instructions) stored += line.size() + 1;
+  EXPECT_EQ(static_cast<std::size_t>(cutOf(fit, "instructions after line 5")), 899 - stored);
+  expectStoreRules(*fit.recipe);
+}
+
+TEST(PlainFromStore, ReadsTheMarksBack) {
+  StoreRecipe store;
+  store.name = "Stew";
+  store.className = "Main";
+  store.subClassName = "Beef";
+  store.servings = 6;
+  const Lines qty{"2", "...", "-", "==", "1/2", "", "7"};
+  const Lines meas{"lb", "", "", "", "cup", "", "c"};
+  const Lines text{"beef chuck, cut", "in cubes", "salt", "GRAVY", "flour", "", "lost"};
+  for (std::size_t k = 0; k < qty.size(); ++k) {
+    store.qty[k] = qty[k];
+    store.meas[k] = meas[k];
+    store.ingredient[k] = text[k];
+  }
+  store.instructions = {"Brown.", "", "Simmer \x82tuv\x82" "e.", "", ""};
+  PlainRecipe plain = plainFromStore(store);
+  EXPECT_EQ(plain.categories, (Lines{"Main", "Beef"}));
+  EXPECT_EQ(plain.yield, "6 servings");
+  ASSERT_EQ(plain.ingredients.size(), 4u);  // up to the first empty quantity
+  EXPECT_EQ(plain.ingredients[0].ingredient, "beef chuck, cut in cubes");
+  EXPECT_EQ(plain.ingredients[1].quantity, "");
+  EXPECT_TRUE(plain.ingredients[2].heading);
+  EXPECT_EQ(plain.ingredients[2].ingredient, "GRAVY");
+  EXPECT_EQ(plain.instructions, (Lines{"Brown.", "", "Simmer \xC3\xA9tuv\xC3\xA9" "e."}));
+}
+
+// Stored recipes as a cook types them, for the round trips.
+std::vector<StoreRecipe> storedRecipes() {
+  std::vector<StoreRecipe> out;
+  auto make = [](std::string name, std::string cls, std::string sub, int servings, Lines qty,
+                 Lines meas, Lines text, std::array<std::string, 5> instructions) {
+    StoreRecipe r;
+    r.name = std::move(name);
+    r.className = std::move(cls);
+    r.subClassName = std::move(sub);
+    r.servings = servings;
+    for (std::size_t k = 0; k < qty.size(); ++k) {
+      r.qty[k] = qty[k];
+      r.meas[k] = meas[k];
+      r.ingredient[k] = text[k];
+    }
+    r.instructions = std::move(instructions);
+    return r;
+  };
+  out.push_back(make("Oatmeal Cookies", "Cookies", "Breakfast", 36,
+                     {"1", "1 1/2", "2", "1/2", "1", "-"},
+                     {"cup", "cup", "", "tsp", "pinch", ""},
+                     {"butter", "brown sugar", "eggs", "salt", "nutmeg", "raisins"},
+                     {"Cream the butter and sugar.", "Beat in the eggs, then the rest.", "",
+                      "  Bake at 350\xF8 for 10 minutes.", ""}));
+  out.push_back(make("Cr\x82pes Suzette", "Desserts", "", 4,
+                     {"\xAB", "1\xAB", "==", "2", "...", "1-2"},
+                     {"cup", "tbsp", "", "oz", "", "clove"},
+                     {"milk", "sugar", "SAUCE", "orange liqueur,", "warmed", "garlic (no)"},
+                     {"Whisk.", "Fry thin.", "Flambe.", "", ""}));
+  out.push_back(make("Toast", "", "", 0, {}, {}, {}, {"", "", "", "", ""}));
+  StoreRecipe full = make("Twenty", "Big", "Lots", 99, {}, {}, {}, {"a", "b", "c", "d", "e"});
+  for (int k = 0; k < kSlots; ++k) {
+    full.qty[k] = std::to_string(k + 1);
+    full.meas[k] = k % 2 ? "g" : "kg";
+    full.ingredient[k] = "thing number " + std::to_string(k + 1);
+  }
+  out.push_back(full);
+  return out;
+}
+
+TEST(RoundTrip, StoreThroughEitherFormatAndBack) {
+  for (bool json : {false, true}) {
+    auto write = [&](const std::vector<PlainRecipe>& plain) {
+      return json ? writeSchemaOrg(plain) : writeMealMaster(plain);
+    };
+    auto read = [&](const std::string& text) {
+      return json ? readSchemaOrg(text) : readMealMaster(text);
+    };
+    const std::vector<StoreRecipe> stored = storedRecipes();
+    std::vector<PlainRecipe> plain;
+    for (const StoreRecipe& store : stored) {
+      expectStoreRules(store);
+      plain.push_back(plainFromStore(store));
+    }
+    const std::string first = write(plain);
+    ReadResult back = read(first);
+    EXPECT_TRUE(back.problems.empty()) << (json ? "json" : "mmf");
+    ASSERT_EQ(back.recipes.size(), plain.size()) << first;
+    std::vector<PlainRecipe> again;
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+      FitResult fit = fitRecipe(back.recipes[k]);
+      ASSERT_TRUE(fit.recipe) << fit.skipReason;
+      EXPECT_TRUE(fit.cuts.empty()) << fit.cuts[0].what;
+      const StoreRecipe& want = stored[k];
+      const StoreRecipe& got = *fit.recipe;
+      SCOPED_TRACE((json ? "json: " : "mmf: ") + want.name);
+      EXPECT_EQ(got.name, want.name);
+      EXPECT_EQ(got.className, want.className);
+      EXPECT_EQ(got.subClassName, want.subClassName);
+      EXPECT_EQ(got.servings, want.servings);
+      EXPECT_EQ(got.qty, want.qty);
+      EXPECT_EQ(got.meas, want.meas);
+      EXPECT_EQ(got.ingredient, want.ingredient);
+      // A blank line between steps has no HowToStep; indentation is no text.
+      if (!json) EXPECT_EQ(got.instructions, want.instructions);
+      again.push_back(plainFromStore(got));
+    }
+    EXPECT_EQ(write(again), first) << (json ? "json" : "mmf");
+  }
+}
+
+}  // namespace
+}  // namespace kitchora::interchange

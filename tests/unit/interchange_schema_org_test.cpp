@@ -1,0 +1,199 @@
+// schema.org Recipe objects (JSON-LD, and saved pages) read into plain
+// recipes, and written from them.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "interchange/schema_org.h"
+
+namespace kitchora::interchange {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(ReadSchemaOrg, OneRecipeObjectWithEveryInstructionForm) {
+  struct Case {
+    std::string instructions;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {R"("Mix it all.\nBake.")", {"Mix it all. Bake."}},
+      {R"(["Mix.", "Bake."])", {"Mix.", "Bake."}},
+      {R"([{"@type":"HowToStep","text":"Mix."},{"@type":"HowToStep","name":"Bake."}])",
+       {"Mix.", "Bake."}},
+      {R"([{"@type":"HowToSection","name":"Dough","itemListElement":[
+            {"@type":"HowToStep","text":"Mix."}]},
+          {"@type":"HowToSection","name":"Oven","itemListElement":
+            {"@type":"HowToStep","text":"Bake."}}])",
+       {"Mix.", "Bake."}},
+  };
+  for (const auto& c : cases) {
+    std::string text = R"({"@context":"https://schema.org","@type":"Recipe","name":"Bread",
+        "recipeYield":"1 loaf","recipeIngredient":["500 g flour","1 tsp salt"],
+        "recipeInstructions":)" +
+                       c.instructions + "}";
+    ReadResult read = readSchemaOrg(text);
+    ASSERT_EQ(read.recipes.size(), 1u) << c.instructions;
+    EXPECT_TRUE(read.problems.empty());
+    const PlainRecipe& r = read.recipes[0];
+    EXPECT_EQ(r.name, "Bread");
+    EXPECT_EQ(r.yield, "1 loaf");
+    ASSERT_EQ(r.ingredients.size(), 2u);
+    EXPECT_EQ(r.ingredients[0].quantity, "500");
+    EXPECT_EQ(r.ingredients[0].measure, "g");
+    EXPECT_EQ(r.ingredients[1].ingredient, "salt");
+    EXPECT_EQ(r.instructions, c.lines) << c.instructions;
+  }
+}
+
+TEST(ReadSchemaOrg, ArraysGraphsTypeListsAndYieldForms) {
+  struct Case {
+    std::string json;
+    Lines names;
+    Lines yields;
+  };
+  const Case cases[] = {
+      {R"([{"@type":"Recipe","name":"A","recipeYield":4},
+           {"@type":"Recipe","name":"B","recipeYield":["6","6 servings"]}])",
+       {"A", "B"}, {"4", "6"}},
+      {R"({"@context":"https://schema.org","@graph":[{"@type":"WebSite","name":"Site"},
+           {"@type":["Recipe","NewsArticle"],"name":"C","recipeYield":"Makes 12"}]})",
+       {"C"}, {"Makes 12"}},
+      {R"({"@type":"WebPage","mainEntity":{"@type":"http://schema.org/Recipe","name":"D",
+           "recipeYield":2.0}})",
+       {"D"}, {"2"}},
+  };
+  for (const auto& c : cases) {
+    ReadResult read = readSchemaOrg(c.json);
+    Lines names, yields;
+    for (const auto& r : read.recipes) {
+      names.push_back(r.name);
+      yields.push_back(r.yield);
+    }
+    EXPECT_EQ(names, c.names) << c.json;
+    EXPECT_EQ(yields, c.yields) << c.json;
+  }
+}
+
+TEST(ReadSchemaOrg, CategoriesFromRecipeCategoryThenKeywords) {
+  struct Case {
+    std::string fields;
+    Lines categories;
+  };
+  const Case cases[] = {
+      {R"("recipeCategory":"Dessert","keywords":"Cake, chocolate")", {"Dessert", "Cake"}},
+      {R"("recipeCategory":"Dessert","keywords":["Cake","chocolate"])", {"Dessert", "Cake"}},
+      {R"("recipeCategory":["Dessert","Pie"],"keywords":"x")", {"Dessert", "Pie"}},
+      {R"("recipeCategory":"Dessert")", {"Dessert"}},
+      {R"("keywords":"quick, easy")", {}},
+      {R"("recipeCategory":"","keywords":"Quick")", {"", "Quick"}},
+  };
+  for (const auto& c : cases) {
+    ReadResult read = readSchemaOrg(R"({"@type":"Recipe","name":"N",)" + c.fields + "}");
+    ASSERT_EQ(read.recipes.size(), 1u) << c.fields;
+    EXPECT_EQ(read.recipes[0].categories, c.categories) << c.fields;
+  }
+}
+
+TEST(ReadSchemaOrg, TextAsPagesPublishIt) {
+  struct Case {
+    std::string json;  // a JSON string
+    std::string text;
+  };
+  const Case cases[] = {
+      {R"("Mac &amp; Cheese")", "Mac & Cheese"},
+      {R"("Mom&#39;s &#x27;best&#x27;")", "Mom's 'best'"},
+      {R"("Grandma&rsquo;s cr&egrave;me&nbsp;br&ucirc;l&eacute;e")",
+       "Grandma\xE2\x80\x99s cr\xC3\xA8me\xC2\xA0" "br\xC3\xBBl\xC3\xA9" "e"},
+      {R"("<p>Mix <b>well</b>.</p><p>Bake.</p>")", "Mix well. Bake."},
+      {R"("&lt;p&gt;Encoded&lt;/p&gt; tags &amp;amp; twice")", "Encoded tags & twice"},
+      {"\"Line\\nbreak\\tand\\r\\n  tab\"", "Line break and tab"},
+      {R"("  two  blanks kept  ")", "two  blanks kept"},
+      {R"("a < b &unknown; &amp")", "a < b &unknown; &amp"},
+  };
+  for (const auto& c : cases) {
+    ReadResult read = readSchemaOrg(R"({"@type":"Recipe","name":)" + c.json + "}");
+    ASSERT_EQ(read.recipes.size(), 1u) << c.json;
+    EXPECT_EQ(read.recipes[0].name, c.text) << c.json;
+  }
+}
+
+TEST(ReadSchemaOrg, SavedWebPage) {
+  const std::string page = R"(<!DOCTYPE html>
+<html><head><title>Soup | Example</title>
+<script type="application/ld+json">{"@context":"https://schema.org","@type":"BreadcrumbList"}</script>
+<SCRIPT TYPE="application/ld+json">
+<!--
+{"@context":"https://schema.org","@type":"Recipe","name":"Leek Soup",
+ "recipeIngredient":["2 leeks","1 l stock"],"recipeInstructions":"Simmer."}
+-->
+</SCRIPT>
+<script>var notThis = {"@type":"Recipe","name":"Fake"};</script>
+</head><body><h1>Leek Soup</h1></body></html>)";
+  ReadResult read = readSchemaOrg(page);
+  EXPECT_TRUE(read.problems.empty()) << read.problems[0];
+  ASSERT_EQ(read.recipes.size(), 1u);
+  EXPECT_EQ(read.recipes[0].name, "Leek Soup");
+  EXPECT_EQ(read.recipes[0].ingredients[1].measure, "l");
+  EXPECT_EQ(read.recipes[0].instructions, Lines{"Simmer."});
+}
+
+TEST(ReadSchemaOrg, MalformedInputGivesAProblemAndNoRecipe) {
+  struct Case {
+    std::string text;
+    std::string problem;
+  };
+  std::string deep(200, '[');
+  const Case cases[] = {
+      {R"({"@type":"Recipe","name":"Cut sh)", "not valid JSON"},
+      {R"([{"@type":"Recipe","name":"A"},)", "not valid JSON"},
+      {R"({"@type":"Recipe","name":"A","recipeYield":1e999})", "number overflow"},
+      {R"([1, 2, "three"])", "no schema.org Recipe found"},
+      {R"({"@type":"Person","name":"Ann"})", "no schema.org Recipe found"},
+      {R"({"@type":"Recipe","name":{"first":"x"}})", "Recipe 1 has no name"},
+      {R"({"@type":"Recipe"})", "Recipe 1 has no name"},
+      {"{\"@type\":\"Recipe\",\"name\":\"\xFF\"}", "not valid JSON"},
+      {deep, "nested more than"},
+      {std::string("\0\x01\x02\xFF junk", 8), "neither JSON nor a page"},
+      {"<html><body>No data</body></html>", "neither JSON nor a page"},
+      {"<script type=\"application/ld+json\">{oops</script>", "not valid JSON"},
+  };
+  for (const auto& c : cases) {
+    ReadResult read = readSchemaOrg(c.text);
+    EXPECT_TRUE(read.recipes.empty()) << c.text;
+    ASSERT_EQ(read.problems.size(), 1u) << c.text;
+    EXPECT_NE(read.problems[0].find(c.problem), std::string::npos) << read.problems[0];
+  }
+}
+
+TEST(WriteSchemaOrg, WritesAnArrayOfRecipes) {
+  PlainRecipe recipe;
+  recipe.name = "Cr\xC3\xA9pes \"fine\"";
+  recipe.categories = {"Desserts", "French"};
+  recipe.yield = "4 servings";
+  recipe.ingredients = {{"1 1/2", "cup", "flour", false}, {"", "", "BATTER", true},
+                        {"", "", "salt", false}};
+  recipe.instructions = {"Whisk.", "", "  Fry thin."};
+  const std::string text = writeSchemaOrg({recipe});
+  ASSERT_EQ(text.back(), '\n');
+  const auto json = nlohmann::json::parse(text);
+  ASSERT_TRUE(json.is_array());
+  ASSERT_EQ(json.size(), 1u);
+  const auto& r = json[0];
+  EXPECT_EQ(r["@context"], "https://schema.org");
+  EXPECT_EQ(r["@type"], "Recipe");
+  EXPECT_EQ(r["name"], recipe.name);
+  EXPECT_EQ(r["recipeCategory"], "Desserts");
+  EXPECT_EQ(r["keywords"], "French");
+  EXPECT_EQ(r["recipeYield"], "4 servings");
+  EXPECT_EQ(r["recipeIngredient"], nlohmann::json({"1 1/2 cup flour", "--- BATTER ---", "salt"}));
+  EXPECT_EQ(r["recipeInstructions"],
+            nlohmann::json::parse(R"([{"@type":"HowToStep","text":"Whisk."},
+                                      {"@type":"HowToStep","text":"Fry thin."}])"));
+  EXPECT_EQ(text.find("\"@context\""), text.find('"'));  // @context comes first
+  EXPECT_EQ(writeSchemaOrg({}), "[]\n");
+}
+
+}  // namespace
+}  // namespace kitchora::interchange
