@@ -42,7 +42,7 @@ MEALMASTER = "\r\n".join([
     "",
     two_columns(("3", "lg", "leeks, white part only"), ("1 1/2", "c", "cream")),
     two_columns(("1/2", "lb", "ham"), ("2", "", "eggs")),
-    two_columns(("", "", ""), ("", "", "salt to taste")).rstrip(),
+    mm_line("", "", "salt to taste"),
     "MMMMM--------------------------SAUCE-------------------------------",
     mm_line("2", "T", "butter, melted and"),
     mm_line("", "", "-browned lightly"),
@@ -149,7 +149,7 @@ class Interchange(unittest.TestCase):
         self.assertEqual(len(pages), 2)
         meal, detail = pages
         self.assertIn("For  12  Servings", meal)
-        self.assertIn("  6.00   lg       leeks", meal.replace("\r\n", "\n"))
+        self.assertIn("  6.00   large     leeks", meal.replace("\r\n", "\n"))
         self.assertIn("salt to taste", meal)
         self.assertIn("browned", meal)
         self.assertIn("Class: Pies", detail)
