@@ -55,6 +55,8 @@ const std::unordered_map<char32_t, std::uint8_t>& reverseTable() {
   return table;
 }
 
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -72,8 +74,6 @@ void appendUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
-
-}  // namespace
 
 char32_t toUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
 
