@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace kitchora {
@@ -148,6 +149,25 @@ std::string numberToText(float value) {
   std::snprintf(buffer, sizeof buffer, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
   out += buffer;
   return out;
+}
+
+void appendNumberText(std::string& out, float value) {
+  // A whole number of up to seven digits, written in place: the work file
+  // holds three of them on every line.
+  const double magnitude = std::fabs(static_cast<double>(value));
+  if (magnitude < 1e7 && magnitude == std::floor(magnitude)) {
+    char digits[8];
+    char* first = std::end(digits);
+    auto whole = static_cast<long>(magnitude);
+    do {
+      *--first = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    } while (whole != 0);
+    out += value < 0 ? '-' : ' ';
+    out.append(first, static_cast<std::size_t>(std::end(digits) - first));
+    return;
+  }
+  out += numberToText(value);
 }
 
 std::string formatUsing(std::string_view picture, float value) {

@@ -21,6 +21,8 @@ std::size_t numberLength(std::string_view text);
 // non-negative value and "-" in front of a negative one: 12 -> " 12",
 // 0.5 -> " .5", -1.25 -> "-1.25", 1e7 -> " 1E+07".
 std::string numberToText(float value);
+// numberToText of the value, appended to `out`.
+void appendNumberText(std::string& out, float value);
 
 // The value through a numeric picture. Only "###.##" is used: rounded to two
 // decimals, right-justified in six characters, "-" before the first digit.

@@ -1,15 +1,45 @@
 #include "console/printer.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "console/devices.h"
 
 namespace kitchora {
 
+Printer::Printer(PrinterSink& sink) : sink_(sink) {
+  if (sink_.takesLumps()) lump_ = std::make_unique_for_overwrite<char[]>(kLumpSize);
+}
+
+// What was not handed over is lost, as it would be in the sink: the job was
+// never ended.
+Printer::~Printer() = default;
+
+void Printer::emitSlowly(std::string_view bytes) {
+  if (!lump_) {
+    sink_.write(bytes);
+    return;
+  }
+  handOver();
+  if (bytes.size() >= kLumpSize) {
+    sink_.write(bytes);
+  } else {
+    std::memcpy(lump_.get(), bytes.data(), bytes.size());
+    used_ = bytes.size();
+  }
+}
+
+void Printer::handOver() {
+  if (used_ == 0) return;
+  const std::size_t used = used_;
+  used_ = 0;
+  sink_.write(std::string_view(lump_.get(), used));
+}
+
 void Printer::putChar(std::uint8_t c) {
   char ch = static_cast<char>(c);
-  sink_.write(std::string_view(&ch, 1));
+  emit(std::string_view(&ch, 1));
   if (c == '\r') {
     column_ = 1;
   } else if (c >= 32) {
@@ -23,23 +53,46 @@ void Printer::putText(std::string_view text) {
   // in a local: a store to the member could be a store into the text.
   const char* bytes = text.data();
   const std::size_t size = text.size();
+  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
   // Most text is printable characters that fit on the line: the column just
   // moves on by their number.
   if (column_ + static_cast<int>(size) <= kLineWidth) {
-    // Eight bytes at a time: is any of them a control code (below 32)?
-    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-    bool controls = false;
-    std::size_t i = 0;
-    for (; i + 8 <= size && !controls; i += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, bytes + i, 8);
-      controls = ((w - ones * 32) & ~w & highs) != 0;
-    }
-    for (; i < size && !controls; ++i) controls = static_cast<std::uint8_t>(bytes[i]) < 32;
-    if (!controls) {
-      column_ += static_cast<int>(size);
-      if (size > 0) sink_.write(text);
-      return;
+    if (lump_ && size <= kLumpSize - used_) {
+      // Copied into the lump while looking for control codes (below 32); the
+      // copy only counts when there are none.
+      char* to = lump_.get() + used_;
+      std::uint64_t controls = 0;
+      std::size_t i = 0;
+      for (; i + 8 <= size; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes + i, 8);
+        controls |= (w - ones * 32) & ~w & highs;
+        std::memcpy(to + i, &w, 8);
+      }
+      for (; i < size; ++i) {
+        controls |= static_cast<std::uint8_t>(bytes[i]) < 32;
+        to[i] = bytes[i];
+      }
+      if (controls == 0) {
+        used_ += size;
+        column_ += static_cast<int>(size);
+        return;
+      }
+    } else {
+      // Eight bytes at a time: is any of them a control code?
+      bool controls = false;
+      std::size_t i = 0;
+      for (; i + 8 <= size && !controls; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes + i, 8);
+        controls = ((w - ones * 32) & ~w & highs) != 0;
+      }
+      for (; i < size && !controls; ++i) controls = static_cast<std::uint8_t>(bytes[i]) < 32;
+      if (!controls) {
+        column_ += static_cast<int>(size);
+        if (size > 0) emit(text);
+        return;
+      }
     }
   }
   std::string out;
@@ -60,18 +113,27 @@ void Printer::putText(std::string_view text) {
   }
   column_ = column;
   if (out.empty()) {
-    if (size > 0) sink_.write(text);
+    if (size > 0) emit(text);
     return;
   }
   out.append(bytes + from, size - from);
-  sink_.write(out);
+  emit(out);
 }
 
 void Printer::lineEnd() {
-  sink_.write("\r\n");
+  if (lump_ && kLumpSize - used_ >= 2) {
+    lump_[used_] = '\r';
+    lump_[used_ + 1] = '\n';
+    used_ += 2;
+  } else {
+    emit("\r\n");
+  }
   column_ = 1;
 }
 
-void Printer::endJob() { sink_.endJob(); }
+void Printer::endJob() {
+  handOver();
+  sink_.endJob();
+}
 
 }  // namespace kitchora

@@ -14,21 +14,33 @@ std::string packList(std::span<const std::string> slots) {
 }
 
 void unpackList(std::string_view packed, std::span<std::string> slots) {
-  // Zero bytes at the end are a record (or a part of one) never written.
-  std::size_t used = packed.find_last_not_of('\0');
-  packed = packed.substr(0, used == std::string_view::npos ? 0 : used + 1);
-  for (std::string& slot : slots) {
-    std::size_t stop = packed.find(kSlotTerminator);
-    if (stop == std::string_view::npos) {
-      // The terminator was cut off at the field's width: this slot takes what
-      // is left, and no later slot repeats it.
-      slot.assign(packed);
-      packed = {};
+  // Each slot's text is assigned where it lies in the field: no copy of the
+  // field, no temporary per slot (a detail list unpacks every slot of every
+  // recipe). Terminators are never zero bytes, so those at the field's end
+  // only matter to a slot whose terminator is missing.
+  const char* at = packed.data();
+  const char* const end = at + packed.size();
+  std::size_t k = 0;
+  for (; k < slots.size(); ++k) {
+    // Slots are short: a plain scan beats a call to memchr.
+    const char* stop = at;
+    while (stop != end && *stop != kSlotTerminator) ++stop;
+    if (stop == end) break;
+    if (stop == at) {
+      slots[k].clear();
     } else {
-      slot.assign(packed.substr(0, stop));
-      packed.remove_prefix(stop + 1);
+      slots[k].assign(at, static_cast<std::size_t>(stop - at));
     }
+    at = stop + 1;
   }
+  if (k == slots.size()) return;
+  // The terminator was cut off at the field's width: this slot takes what is
+  // left but the zero bytes at the end (a record, or a part of one, never
+  // written), and no later slot repeats it.
+  const char* last = end;
+  while (last != at && last[-1] == '\0') --last;
+  slots[k].assign(at, static_cast<std::size_t>(last - at));
+  for (++k; k < slots.size(); ++k) slots[k].clear();
 }
 
 bool fitsPacked(std::span<const std::string> slots, int width) {
