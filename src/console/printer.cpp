@@ -60,18 +60,33 @@ void Printer::putText(std::string_view text) {
     if (lump_ && size <= kLumpSize - used_) {
       // Copied into the lump while looking for control codes (below 32); the
       // copy only counts when there are none.
+      // Whole words, the last one overlapping the one before; a text under
+      // eight bytes as two half words, or byte by byte under four.
       char* to = lump_.get() + used_;
       std::uint64_t controls = 0;
-      std::size_t i = 0;
-      for (; i + 8 <= size; i += 8) {
+      auto word = [&](std::size_t at) {
         std::uint64_t w;
-        std::memcpy(&w, bytes + i, 8);
+        std::memcpy(&w, bytes + at, 8);
         controls |= (w - ones * 32) & ~w & highs;
-        std::memcpy(to + i, &w, 8);
-      }
-      for (; i < size; ++i) {
-        controls |= static_cast<std::uint8_t>(bytes[i]) < 32;
-        to[i] = bytes[i];
+        std::memcpy(to + at, &w, 8);
+      };
+      auto halfWord = [&](std::size_t at) {
+        std::uint32_t w;
+        std::memcpy(&w, bytes + at, 4);
+        controls |= (w - 0x20202020u) & ~w & 0x80808080u;
+        std::memcpy(to + at, &w, 4);
+      };
+      if (size >= 8) {
+        for (std::size_t i = 0; i + 8 < size; i += 8) word(i);
+        word(size - 8);
+      } else if (size >= 4) {
+        halfWord(0);
+        halfWord(size - 4);
+      } else {
+        for (std::size_t i = 0; i < size; ++i) {
+          controls |= static_cast<std::uint8_t>(bytes[i]) < 32;
+          to[i] = bytes[i];
+        }
       }
       if (controls == 0) {
         used_ += size;

@@ -123,7 +123,14 @@ int SortFileReader::refill() {
 bool SortFileReader::atEnd() { return peek() < 0; }
 
 void SortFileReader::skipBlanks() {
-  while (peek() == ' ') advance();
+  // A zone's blanks are passed where they lie in the lump.
+  while (peek() == ' ') {
+    const char* from = block_.get() + (pos_ - blockStart_);
+    const char* const end = block_.get() + blockLength_;
+    const char* at = from;
+    while (at != end && *at == ' ') ++at;
+    pos_ += static_cast<std::uint64_t>(at - from);
+  }
 }
 
 float SortFileReader::number() {
