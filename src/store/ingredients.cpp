@@ -26,11 +26,10 @@ void unpackList(std::string_view packed, std::span<std::string> slots) {
     const char* stop = at;
     while (stop != end && *stop != kSlotTerminator) ++stop;
     if (stop == end) break;
-    if (stop == at) {
-      slots[k].clear();
-    } else {
-      slots[k].assign(at, static_cast<std::size_t>(stop - at));
-    }
+    // Cleared and appended to: the slot keeps the room it had, and the
+    // text, which is never the slot's own, needs no check for overlap.
+    slots[k].clear();
+    if (stop != at) slots[k].append(at, static_cast<std::size_t>(stop - at));
     at = stop + 1;
   }
   if (k == slots.size()) return;
