@@ -1,5 +1,6 @@
 #include "console/printer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -144,6 +145,26 @@ void Printer::lineEnd() {
     emit("\r\n");
   }
   column_ = 1;
+}
+
+void Printer::putBlanks(int count) {
+  static constexpr std::string_view kBlanks =
+      "                                                                                ";
+  while (count > 0) {
+    // A blank in column 80 ends the line (the column is never beyond it).
+    const int room = std::max(1, kLineWidth + 1 - column_);
+    const int n = std::min({count, room, static_cast<int>(kBlanks.size())});
+    const auto size = static_cast<std::size_t>(n);
+    if (lump_ && size <= kLumpSize - used_) {
+      std::memset(lump_.get() + used_, ' ', size);
+      used_ += size;
+    } else {
+      emit(kBlanks.substr(0, size));
+    }
+    column_ += n;
+    count -= n;
+    if (column_ > kLineWidth) lineEnd();
+  }
 }
 
 void Printer::endJob() {

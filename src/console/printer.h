@@ -32,6 +32,9 @@ class Printer : public TextOut {
   // what a detail list cost.
   void putText(std::string_view text) override;
   void lineEnd() override;
+  // The blanks in runs to the line's end, each run followed by the inserted
+  // line end, as putText would give them.
+  void putBlanks(int count) override;
 
  private:
   // The bytes to the sink: at once, or gathered into lumps for a sink that
