@@ -10,7 +10,7 @@
 namespace kitchora {
 
 Printer::Printer(PrinterSink& sink) : sink_(sink) {
-  if (sink_.takesLumps()) lump_ = std::make_unique_for_overwrite<char[]>(kLumpSize);
+  if (sink_.takesLumps()) lump_ = std::make_unique_for_overwrite<char[]>(kLumpSize + kLumpSlack);
 }
 
 // What was not handed over is lost, as it would be in the sink: the job was
@@ -156,7 +156,11 @@ void Printer::putBlanks(int count) {
     const int n = std::min({count, room, static_cast<int>(kBlanks.size())});
     const auto size = static_cast<std::size_t>(n);
     if (lump_ && size <= kLumpSize - used_) {
-      std::memset(lump_.get() + used_, ' ', size);
+      // Eight at a time; what goes beyond falls in the lump's slack and is
+      // written over by what follows.
+      constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+      char* to = lump_.get() + used_;
+      for (std::size_t i = 0; i < size; i += 8) std::memcpy(to + i, &kEightBlanks, 8);
       used_ += size;
     } else {
       emit(kBlanks.substr(0, size));

@@ -51,6 +51,7 @@ class Printer : public TextOut {
   void handOver();
 
   static constexpr std::size_t kLumpSize = 16 * 1024;
+  static constexpr std::size_t kLumpSlack = 8;  // for blanks laid down eight at a time
 
   PrinterSink& sink_;
   std::unique_ptr<char[]> lump_;  // only for a sink that takes lumps

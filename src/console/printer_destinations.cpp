@@ -7,6 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -97,6 +101,38 @@ char* putPrinterText(std::string_view bytes, char* out) {
   // Runs of plain ASCII, most of any printout, go over eight bytes at a time
   // while none of them is below 32 or above 126.
   constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the processor has the instructions; line
+  // ends and form feeds are their own text and count as plain here, so only
+  // the letters of other code pages stop a run.
+  {
+    const __m128i space = _mm_set1_epi8(31), tilde = _mm_set1_epi8(127);
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), ff = _mm_set1_epi8('\f');
+    while (end - in >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      // Signed: the bytes from 128 up are below 32 here.
+      const __m128i plain = _mm_or_si128(
+          _mm_and_si128(_mm_cmpgt_epi8(v, space), _mm_cmplt_epi8(v, tilde)),
+          _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_or_si128(_mm_cmpeq_epi8(v, lf),
+                                                           _mm_cmpeq_epi8(v, ff))));
+      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(plain));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+      if (mask == 0xFFFFu) {
+        in += 16;
+        out += 16;
+        continue;
+      }
+      // The plain bytes before the first other one count; it goes through
+      // the table.
+      const int run = std::countr_one(mask);
+      in += run;
+      out += run;
+      const PrinterCode& code = codes[static_cast<std::uint8_t>(*in++)];
+      std::memcpy(out, code.utf8, 3);
+      out += code.length;
+    }
+  }
+#endif
   while (in < end) {
     while (end - in >= 8) {
       std::uint64_t w;
