@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -151,7 +152,7 @@ std::string numberToText(float value) {
   return out;
 }
 
-void appendNumberText(std::string& out, float value) {
+char* putNumberText(char* out, float value) {
   // A whole number of up to seven digits, written in place: the work file
   // holds three of them on every line.
   const double magnitude = std::fabs(static_cast<double>(value));
@@ -163,11 +164,14 @@ void appendNumberText(std::string& out, float value) {
       *--first = static_cast<char>('0' + whole % 10);
       whole /= 10;
     } while (whole != 0);
-    out += value < 0 ? '-' : ' ';
-    out.append(first, static_cast<std::size_t>(std::end(digits) - first));
-    return;
+    *out++ = value < 0 ? '-' : ' ';
+    const auto n = static_cast<std::size_t>(std::end(digits) - first);
+    std::memcpy(out, first, n);
+    return out + n;
   }
-  out += numberToText(value);
+  const std::string text = numberToText(value);
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 std::string formatUsing(std::string_view picture, float value) {

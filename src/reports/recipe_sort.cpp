@@ -1,6 +1,7 @@
 #include "reports/recipe_sort.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,22 +17,28 @@ namespace kitchora {
 
 namespace {
 
-// The line of `entry` appended to `out`, in place: a sort writes two lines
-// for every recipe.
+// The line of `entry` appended to `out`, put together in place: a sort
+// writes two lines for every recipe.
 void appendSortLine(std::string& out, const SortEntry& entry) {
-  const std::size_t start = out.size();
-  auto zone = [&out, start] {
-    out.append(static_cast<std::size_t>(kSortZoneWidth - (out.size() - start) % kSortZoneWidth),
-               ' ');
+  char line[3 * (kNumberTextMax + 1 + kSortZoneWidth) + 2];
+  char* at = line;
+  auto number = [&at](float value) {
+    at = putNumberText(at, value);
+    *at++ = ' ';
   };
-  appendNumberText(out, entry.classValue);
-  out += ' ';
+  auto zone = [&at, &line] {
+    const auto n = static_cast<std::size_t>(kSortZoneWidth - (at - line) % kSortZoneWidth);
+    std::memset(at, ' ', n);
+    at += n;
+  };
+  number(entry.classValue);
   zone();
-  appendNumberText(out, entry.subClassValue);
-  out += ' ';
+  number(entry.subClassValue);
   zone();
-  appendNumberText(out, entry.recipeNo);
-  out += " \r\n";
+  number(entry.recipeNo);
+  *at++ = '\r';
+  *at++ = '\n';
+  out.append(line, static_cast<std::size_t>(at - line));
 }
 
 }  // namespace
