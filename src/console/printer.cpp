@@ -111,6 +111,13 @@ void Printer::putText(std::string_view text) {
       }
     }
   }
+  putTextSlowly(text);
+}
+
+void Printer::putTextSlowly(std::string_view text) {
+  // Apart from the common case, so that it costs the common case nothing.
+  const char* bytes = text.data();
+  const std::size_t size = text.size();
   std::string out;
   std::size_t from = 0;
   int column = column_;

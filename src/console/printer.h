@@ -31,6 +31,8 @@ class Printer : public TextOut {
   // in one write: a printout is mostly text, and a call per byte was most of
   // what a detail list cost.
   void putText(std::string_view text) override;
+  // putText for a text with control codes or one that reaches the line's end.
+  void putTextSlowly(std::string_view text);
   void lineEnd() override;
   // The blanks in runs to the line's end, each run followed by the inserted
   // line end, as putText would give them.
