@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 namespace kitchora {
@@ -148,6 +150,28 @@ std::string numberToText(float value) {
   std::snprintf(buffer, sizeof buffer, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
   out += buffer;
   return out;
+}
+
+char* putNumberText(char* out, float value) {
+  // A whole number of up to seven digits, written in place: the work file
+  // holds three of them on every line.
+  const double magnitude = std::fabs(static_cast<double>(value));
+  if (magnitude < 1e7 && magnitude == std::floor(magnitude)) {
+    char digits[8];
+    char* first = std::end(digits);
+    auto whole = static_cast<long>(magnitude);
+    do {
+      *--first = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    } while (whole != 0);
+    *out++ = value < 0 ? '-' : ' ';
+    const auto n = static_cast<std::size_t>(std::end(digits) - first);
+    std::memcpy(out, first, n);
+    return out + n;
+  }
+  const std::string text = numberToText(value);
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 std::string formatUsing(std::string_view picture, float value) {

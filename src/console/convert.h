@@ -21,6 +21,10 @@ std::size_t numberLength(std::string_view text);
 // non-negative value and "-" in front of a negative one: 12 -> " 12",
 // 0.5 -> " .5", -1.25 -> "-1.25", 1e7 -> " 1E+07".
 std::string numberToText(float value);
+// numberToText never gives more characters than this.
+inline constexpr std::size_t kNumberTextMax = 16;
+// numberToText of the value, written at `out`; returns the end of it.
+char* putNumberText(char* out, float value);
 
 // The value through a numeric picture. Only "###.##" is used: rounded to two
 // decimals, right-justified in six characters, "-" before the first digit.

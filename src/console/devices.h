@@ -26,6 +26,10 @@ class PrinterSink {
   // The print job is over: the printer was closed or the dialogue ended.
   // Throws PlatformFailure when the job could not be delivered.
   virtual void endJob() = 0;
+  // May the printer gather its bytes and hand them over in lumps, the last
+  // before endJob? Only a sink that keeps them until the job ends or until
+  // enough have come, as the files and commands do, can take them so.
+  virtual bool takesLumps() const { return false; }
 };
 
 // A display that shows nothing: for tests and headless runs.

@@ -54,6 +54,7 @@ class PdfPrinter : public PrinterSink {
 
   void write(std::string_view bytes) override;
   void endJob() override;
+  bool takesLumps() const override { return true; }
 
  private:
   FileSystem& folder_;

@@ -7,7 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -56,49 +62,123 @@ std::optional<std::string> pdfDestination(const std::string& destination) {
   return std::nullopt;
 }
 
-std::string printerText(std::string_view cp437Bytes) {
-  // What each byte becomes, worked out once: a printout is converted byte by
-  // byte, and converting each one afresh cost more than everything else a
-  // detail list does.
-  static const std::array<std::string, 256> kText = [] {
-    std::array<std::string, 256> text;
+namespace {
+
+// What each byte becomes: at most three bytes of UTF-8 (CP437 is all in the
+// Basic Multilingual Plane), worked out once. A printout is converted byte by
+// byte, and converting each one afresh cost more than everything else a
+// detail list does.
+struct PrinterCode {
+  char utf8[3];
+  std::uint8_t length;
+};
+
+const std::array<PrinterCode, 256>& printerCodes() {
+  static const std::array<PrinterCode, 256> kCodes = [] {
+    std::array<PrinterCode, 256> codes{};
     for (int b = 0; b < 256; ++b) {
       char c = static_cast<char>(b);
+      std::string text;
       if (b == '\r' || b == '\n' || b == '\f') {
-        text[b] = std::string(1, c);
+        text = std::string(1, c);
       } else if (b >= 32 && b != 127) {
-        text[b] = cp437::toUtf8(std::string_view(&c, 1));
+        text = cp437::toUtf8(std::string_view(&c, 1));
       }
+      std::memcpy(codes[b].utf8, text.data(), std::min<std::size_t>(text.size(), 3));
+      codes[b].length = static_cast<std::uint8_t>(text.size());
     }
-    return text;
+    return codes;
   }();
-  std::string out;
-  out.reserve(cp437Bytes.size() + cp437Bytes.size() / 8);
-  // Runs of plain ASCII, most of any printout, go over whole.
-  std::size_t i = 0;
-  const char* bytes = cp437Bytes.data();
-  while (i < cp437Bytes.size()) {
-    std::size_t run = i;
-    // Eight bytes at a time while none of them is below 32 or above 126.
-    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-    while (run + 8 <= cp437Bytes.size()) {
+  return kCodes;
+}
+
+// Writes the printer text of `bytes` at `out`, which has room for three bytes
+// per byte and two more; returns the end of what was written.
+char* putPrinterText(std::string_view bytes, char* out) {
+  const std::array<PrinterCode, 256>& codes = printerCodes();
+  const char* in = bytes.data();
+  const char* const end = in + bytes.size();
+  // Runs of plain ASCII, most of any printout, go over eight bytes at a time
+  // while none of them is below 32 or above 126.
+  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the processor has the instructions; line
+  // ends and form feeds are their own text and count as plain here, so only
+  // the letters of other code pages stop a run.
+  {
+    const __m128i space = _mm_set1_epi8(31), tilde = _mm_set1_epi8(127);
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), ff = _mm_set1_epi8('\f');
+    while (end - in >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      // Signed: the bytes from 128 up are below 32 here.
+      const __m128i plain = _mm_or_si128(
+          _mm_and_si128(_mm_cmpgt_epi8(v, space), _mm_cmplt_epi8(v, tilde)),
+          _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_or_si128(_mm_cmpeq_epi8(v, lf),
+                                                           _mm_cmpeq_epi8(v, ff))));
+      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(plain));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+      if (mask == 0xFFFFu) {
+        in += 16;
+        out += 16;
+        continue;
+      }
+      // The plain bytes before the first other one count; it goes through
+      // the table.
+      const int run = std::countr_one(mask);
+      in += run;
+      out += run;
+      const PrinterCode& code = codes[static_cast<std::uint8_t>(*in++)];
+      std::memcpy(out, code.utf8, 3);
+      out += code.length;
+    }
+  }
+#endif
+  while (in < end) {
+    while (end - in >= 8) {
       std::uint64_t w;
-      std::memcpy(&w, bytes + run, 8);
+      std::memcpy(&w, in, 8);
       const std::uint64_t below32 = (w - ones * 32) & ~w & highs;
       const std::uint64_t above126 = ((w + ones * (127 - 126)) | w) & highs;
-      if ((below32 | above126) != 0) break;
-      run += 8;
+      const std::uint64_t special = below32 | above126;
+      std::memcpy(out, in, 8);
+      if (special == 0) {
+        in += 8;
+        out += 8;
+        continue;
+      }
+      if constexpr (std::endian::native == std::endian::little) {
+        // The lowest marked byte is the first that is not plain (a mark
+        // above it may be a borrow's or a carry's): the word was copied
+        // whole, the plain bytes before it count, and it goes through the
+        // table.
+        const int plain = std::countr_zero(special) / 8;
+        in += plain;
+        out += plain;
+        const PrinterCode& code = codes[static_cast<std::uint8_t>(*in++)];
+        std::memcpy(out, code.utf8, 3);
+        out += code.length;
+        continue;
+      }
+      break;
     }
-    while (run < cp437Bytes.size()) {
-      auto b = static_cast<std::uint8_t>(cp437Bytes[run]);
-      if (b < 32 || b >= 127) break;
-      ++run;
+    // Byte by byte to the end of the word that held something else, or of
+    // the text. Each code's three bytes are stored whole and the length
+    // kept: the slack behind the text takes what lies beyond it.
+    const char* stop = std::min(end, in + 8);
+    for (; in < stop; ++in) {
+      const PrinterCode& code = codes[static_cast<std::uint8_t>(*in)];
+      std::memcpy(out, code.utf8, 3);
+      out += code.length;
     }
-    out.append(cp437Bytes.substr(i, run - i));
-    if (run == cp437Bytes.size()) break;
-    out += kText[static_cast<std::uint8_t>(cp437Bytes[run])];
-    i = run + 1;
   }
+  return out;
+}
+
+}  // namespace
+
+std::string printerText(std::string_view cp437Bytes) {
+  std::string out(cp437Bytes.size() * 3 + 2, '\0');
+  out.resize(static_cast<std::size_t>(putPrinterText(cp437Bytes, out.data()) - out.data()));
   return out;
 }
 
@@ -108,19 +188,26 @@ FilePrinter::FilePrinter(FileSystem& folder, std::string name)
     : folder_(folder), name_(std::move(name)) {}
 
 void FilePrinter::write(std::string_view bytes) {
-  pending_.append(bytes);
-  if (pending_.size() >= kFlushSize) flush();
+  // Converted as it comes, into room made once: a printout is tens of
+  // thousands of short writes.
+  const std::size_t room = bytes.size() * 3 + 2;
+  if (pending_.size() - used_ < room) pending_.resize(std::max(used_ + room, kFlushSize * 3 + 2));
+  used_ = static_cast<std::size_t>(putPrinterText(bytes, pending_.data() + used_) - pending_.data());
+  // The file is written when as many printer bytes as ever have gathered.
+  pendingBytes_ += bytes.size();
+  if (pendingBytes_ >= kFlushSize) flush();
 }
 
 void FilePrinter::endJob() { flush(); }
 
 void FilePrinter::flush() {
-  if (pending_.empty()) return;
-  std::string text = printerText(pending_);
-  pending_.clear();
-  if (text.empty()) return;
+  if (pendingBytes_ == 0) return;
+  const std::size_t used = used_;
+  used_ = 0;
+  pendingBytes_ = 0;
+  if (used == 0) return;
   auto file = folder_.openToAppend(name_);
-  file->writeAt(file->size(), text);
+  file->writeAt(file->size(), std::string_view(pending_.data(), used));
 }
 
 // --- CommandPrinter ---

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/devices.h"
 #include "console/pdf_printer.h"
@@ -30,13 +31,16 @@ class FilePrinter : public PrinterSink {
 
   void write(std::string_view bytes) override;
   void endJob() override;
+  bool takesLumps() const override { return true; }
 
  private:
   void flush();
 
   FileSystem& folder_;
   std::string name_;
-  std::string pending_;  // CP437, not yet written
+  std::vector<char> pending_;     // its first used_ bytes: printer text not yet written
+  std::size_t used_ = 0;
+  std::size_t pendingBytes_ = 0;  // the printer bytes behind them
 };
 
 // Runs `/bin/sh -c COMMAND` once per print job and writes the job to its
@@ -49,6 +53,7 @@ class CommandPrinter : public PrinterSink {
 
   void write(std::string_view bytes) override;
   void endJob() override;
+  bool takesLumps() const override { return true; }
 
  private:
   void start();

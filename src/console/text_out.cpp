@@ -32,6 +32,10 @@ void TextOut::tabTo(int column) {
 }
 
 void TextOut::spaces(int count) {
+  if (count > 0) putBlanks(count);
+}
+
+void TextOut::putBlanks(int count) {
   static constexpr std::string_view kBlanks =
       "                                                                                ";
   while (count > 0) {

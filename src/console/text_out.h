@@ -44,6 +44,9 @@ class TextOut {
   }
   // The device's line end: cursor to the next row, or CR LF on paper.
   virtual void lineEnd() = 0;
+  // `count` blanks (at least one), as putText would take them; a device may
+  // take them without a text of blanks.
+  virtual void putBlanks(int count);
 
  private:
   void zone();

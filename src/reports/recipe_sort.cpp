@@ -1,6 +1,7 @@
 #include "reports/recipe_sort.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,17 +15,37 @@
 
 namespace kitchora {
 
+namespace {
+
+// The line of `entry` appended to `out`, put together in place: a sort
+// writes two lines for every recipe.
+void appendSortLine(std::string& out, const SortEntry& entry) {
+  char line[3 * (kNumberTextMax + 1 + kSortZoneWidth) + 2];
+  char* at = line;
+  auto number = [&at](float value) {
+    at = putNumberText(at, value);
+    *at++ = ' ';
+  };
+  auto zone = [&at, &line] {
+    const auto n = static_cast<std::size_t>(kSortZoneWidth - (at - line) % kSortZoneWidth);
+    std::memset(at, ' ', n);
+    at += n;
+  };
+  number(entry.classValue);
+  zone();
+  number(entry.subClassValue);
+  zone();
+  number(entry.recipeNo);
+  *at++ = '\r';
+  *at++ = '\n';
+  out.append(line, static_cast<std::size_t>(at - line));
+}
+
+}  // namespace
+
 std::string sortLine(const SortEntry& entry) {
   std::string line;
-  auto zone = [&line] {
-    line.append(static_cast<std::size_t>(kSortZoneWidth - line.size() % kSortZoneWidth), ' ');
-  };
-  line += numberToText(entry.classValue) + " ";
-  zone();
-  line += numberToText(entry.subClassValue) + " ";
-  zone();
-  line += numberToText(entry.recipeNo) + " ";
-  line += "\r\n";
+  appendSortLine(line, entry);
   return line;
 }
 
@@ -56,7 +77,7 @@ constexpr std::size_t kLumpSize = 512 * kSortBlockSize;
 }  // namespace
 
 void SortFileWriter::write(const SortEntry& entry) {
-  pending_ += sortLine(entry);
+  appendSortLine(pending_, entry);
   if (pending_.size() >= kLumpSize) flushBlocks();
 }
 
@@ -89,14 +110,14 @@ SortFileReader::~SortFileReader() = default;
 
 void SortFileReader::close() { file_.reset(); }
 
-int SortFileReader::peek() {
+int SortFileReader::refill() {
   if (markSeen_ || !file_) return -1;
-  if (pos_ < blockStart_ || pos_ >= blockStart_ + block_.size()) {
-    block_.assign(kLumpSize, '\0');
-    const std::size_t got = file_->readAt(pos_, block_.data(), block_.size());
-    block_.resize(got);
+  if (pos_ < blockStart_ || pos_ >= blockStart_ + blockLength_) {
+    if (!block_) block_ = std::make_unique_for_overwrite<char[]>(kLumpSize);
+    blockLength_ = 0;
+    blockLength_ = file_->readAt(pos_, block_.get(), kLumpSize);
     blockStart_ = pos_;
-    if (got == 0) return -1;
+    if (blockLength_ == 0) return -1;
   }
   const auto c = static_cast<unsigned char>(block_[static_cast<std::size_t>(pos_ - blockStart_)]);
   if (c == static_cast<unsigned char>(kEndOfFileMark)) {
@@ -109,15 +130,45 @@ int SortFileReader::peek() {
 bool SortFileReader::atEnd() { return peek() < 0; }
 
 void SortFileReader::skipBlanks() {
-  while (peek() == ' ') advance();
+  // A zone's blanks are passed where they lie in the lump.
+  while (peek() == ' ') {
+    const char* from = block_.get() + (pos_ - blockStart_);
+    const char* const end = block_.get() + blockLength_;
+    const char* at = from;
+    while (at != end && *at == ' ') ++at;
+    pos_ += static_cast<std::uint64_t>(at - from);
+  }
 }
 
 float SortFileReader::number() {
   skipBlanks();
-  std::string text;
-  for (int c = peek(); c >= 0 && c != ' ' && c != ',' && c != '\r'; c = peek()) {
-    text += static_cast<char>(c);
-    advance();
+  // The number's characters are taken where they lie in the lump; only one
+  // that runs over a lump's end is put together in token_.
+  float value = 0;
+  token_.clear();
+  bool pieces = false;
+  for (;;) {
+    if (peek() < 0) {
+      value = textToNumber(token_);
+      break;
+    }
+    const char* from = block_.get() + (pos_ - blockStart_);
+    const char* const end = block_.get() + blockLength_;
+    const char* at = from;
+    while (at != end && *at != ' ' && *at != ',' && *at != '\r' && *at != kEndOfFileMark) ++at;
+    pos_ += static_cast<std::uint64_t>(at - from);
+    if (at == end) {
+      token_.append(from, at);
+      pieces = true;
+      continue;
+    }
+    if (pieces) {
+      token_.append(from, at);
+      value = textToNumber(token_);
+    } else {
+      value = textToNumber(std::string_view(from, static_cast<std::size_t>(at - from)));
+    }
+    break;
   }
   skipBlanks();
   if (peek() == ',') {
@@ -126,7 +177,7 @@ float SortFileReader::number() {
     advance();
     if (peek() == '\n') advance();
   }
-  return textToNumber(text);
+  return value;
 }
 
 SortEntry SortFileReader::next() {

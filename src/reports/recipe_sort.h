@@ -87,16 +87,27 @@ class SortFileReader {
 
  private:
   // The next byte, or -1 at the end (the mark counts as the end).
-  int peek();
+  int peek() {
+    // Most bytes are in the lump at hand.
+    if (!markSeen_ && pos_ >= blockStart_ && pos_ - blockStart_ < blockLength_) {
+      const auto c = static_cast<unsigned char>(block_[pos_ - blockStart_]);
+      if (c != static_cast<unsigned char>(kEndOfFileMark)) return c;
+    }
+    return refill();
+  }
+  // peek() for the other cases: the next lump is read, or the mark seen.
+  int refill();
   void advance() { ++pos_; }
   float number();
   void skipBlanks();
 
   std::unique_ptr<File> file_;
-  std::string block_;
+  std::unique_ptr<char[]> block_;
+  std::size_t blockLength_ = 0;  // bytes of block_ read from blockStart_
   std::uint64_t blockStart_ = 0;
   std::uint64_t pos_ = 0;
   bool markSeen_ = false;
+  std::string token_;  // a number that runs over a lump's end
 };
 
 // The selected recipes, ascending by class value (recipe order kept within a

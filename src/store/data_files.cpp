@@ -103,7 +103,14 @@ std::uint64_t roundUpToBlock(std::uint64_t size) {
 }  // namespace
 
 void DataFiles::readRecord(int channel, int n) {
-  state(channel).image.bytes() = readStored(channel, n);
+  ChannelState& s = state(channel);
+  if (!s.file) throw std::logic_error("data channel " + std::to_string(channel) + " is not open");
+  // Read into the spare buffer, then swapped in: a failed read leaves the
+  // image as it was, and a list of every record allocates nothing per record.
+  s.spare.assign(static_cast<std::size_t>(s.image.length()), '\0');
+  // What lies beyond the end of the file stays zero.
+  s.file->readAt(recordOffset(n, s.image.length()), s.spare.data(), s.spare.size());
+  s.image.bytes().swap(s.spare);
 }
 
 std::string DataFiles::readStored(int channel, int n) {

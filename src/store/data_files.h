@@ -98,6 +98,7 @@ class DataFiles {
   struct ChannelState {
     std::unique_ptr<File> file;
     RecordImage image;
+    std::string spare;  // the buffer readRecord reads into
   };
   void open(int channel);
   ChannelState& state(int channel);

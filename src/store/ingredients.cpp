@@ -1,5 +1,9 @@
 #include "store/ingredients.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "store/data_files.h"
 
 namespace kitchora {
@@ -13,22 +17,78 @@ std::string packList(std::span<const std::string> slots) {
   return packed;
 }
 
-void unpackList(std::string_view packed, std::span<std::string> slots) {
-  // Zero bytes at the end are a record (or a part of one) never written.
-  std::size_t used = packed.find_last_not_of('\0');
-  packed = packed.substr(0, used == std::string_view::npos ? 0 : used + 1);
-  for (std::string& slot : slots) {
-    std::size_t stop = packed.find(kSlotTerminator);
-    if (stop == std::string_view::npos) {
-      // The terminator was cut off at the field's width: this slot takes what
-      // is left, and no later slot repeats it.
-      slot.assign(packed);
-      packed = {};
-    } else {
-      slot.assign(packed.substr(0, stop));
-      packed.remove_prefix(stop + 1);
+namespace {
+
+// The terminators of a packed text in turn, found a word at a time: a scan
+// byte by byte missed its guess at the end of every slot, and the slots of
+// every recipe of a detail list came to more than its printing.
+class Terminators {
+ public:
+  explicit Terminators(std::string_view packed)
+      : scan_(packed.data()), end_(packed.data() + packed.size()) {}
+
+  // The next terminator, or nullptr when there is none.
+  const char* next() {
+    for (;;) {
+      if (marks_ != 0) {
+        const char* found = base_ + std::countr_zero(marks_) / 8;
+        marks_ &= marks_ - 1;
+        return found;
+      }
+      if (scan_ == end_) return nullptr;
+      if constexpr (std::endian::native == std::endian::little) {
+        if (end_ - scan_ >= 8) {
+          constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+          std::uint64_t w;
+          std::memcpy(&w, scan_, 8);
+          const std::uint64_t x = w ^ (0x0101010101010101ull * static_cast<unsigned char>(kSlotTerminator));
+          // The top bit of each byte that was a terminator, and of no other.
+          marks_ = ~(((x & low7) + low7) | x | low7);
+          base_ = scan_;
+          scan_ += 8;
+          continue;
+        }
+      }
+      const char* at = scan_++;
+      if (*at == kSlotTerminator) return at;
     }
   }
+
+ private:
+  const char* scan_;
+  const char* const end_;
+  const char* base_ = nullptr;
+  std::uint64_t marks_ = 0;  // terminators found in the word at base_, not yet taken
+};
+
+}  // namespace
+
+void unpackList(std::string_view packed, std::span<std::string> slots) {
+  // Each slot's text is assigned where it lies in the field: no copy of the
+  // field, no temporary per slot (a detail list unpacks every slot of every
+  // recipe). Terminators are never zero bytes, so those at the field's end
+  // only matter to a slot whose terminator is missing.
+  const char* at = packed.data();
+  const char* const end = at + packed.size();
+  Terminators terminators(packed);
+  std::size_t k = 0;
+  for (; k < slots.size(); ++k) {
+    const char* stop = terminators.next();
+    if (stop == nullptr) break;
+    // Cleared and appended to: the slot keeps the room it had, and the
+    // text, which is never the slot's own, needs no check for overlap.
+    slots[k].clear();
+    if (stop != at) slots[k].append(at, static_cast<std::size_t>(stop - at));
+    at = stop + 1;
+  }
+  if (k == slots.size()) return;
+  // The terminator was cut off at the field's width: this slot takes what is
+  // left but the zero bytes at the end (a record, or a part of one, never
+  // written), and no later slot repeats it.
+  const char* last = end;
+  while (last != at && last[-1] == '\0') --last;
+  slots[k].assign(at, static_cast<std::size_t>(last - at));
+  for (++k; k < slots.size(); ++k) slots[k].clear();
 }
 
 bool fitsPacked(std::span<const std::string> slots, int width) {

@@ -2,7 +2,12 @@
 // zones, control codes and the printer's column.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "console/output_channel.h"
+#include "console/printer.h"
 #include "support/headless.h"
 
 namespace kitchora {
@@ -164,6 +169,53 @@ TEST_F(PrinterTest, TabsAndPictures) {
   p.tabTo(10);
   p.printText("cup");
   EXPECT_EQ(printer.bytes(), "  1.50   cup\r\n");
+}
+
+// A sink that lets the printer gather its bytes, as the printer file does.
+class LumpPrinter : public MemoryPrinter {
+ public:
+  bool takesLumps() const override { return true; }
+};
+
+TEST(PrinterLumps, GatheredBytesAndColumnsAreThoseWrittenAtOnce) {
+  // The same operations on a printer that hands each one over at once and on
+  // one that gathers them: where blanks cross column 80, tabs from beyond
+  // their column, control codes, texts longer than a line and than a lump.
+  const std::vector<std::function<void(TextOut&)>> steps = {
+      [](TextOut& p) { p.printText("\f Detail List\n"); },
+      [](TextOut& p) { p.printText(std::string(75, 'a'), Ending::none); },
+      [](TextOut& p) { p.spaces(12); },  // runs over column 80
+      [](TextOut& p) { p.tabTo(10); },
+      [](TextOut& p) { p.printText("1234567890123", Ending::none); },
+      [](TextOut& p) { p.tabTo(10); },  // from beyond the column
+      [](TextOut& p) { p.tabTo(20); },
+      [](TextOut& p) { p.spaces(200); },
+      [](TextOut& p) { p.printText("x\ry\x07z", Ending::none); },
+      [](TextOut& p) { p.printText(std::string(79, 'b'), Ending::none); },
+      [](TextOut& p) { p.spaces(1); },  // the blank in column 80
+      [](TextOut& p) { p.spaces(0); },
+      [](TextOut& p) { p.tabTo(81); },
+      [](TextOut& p) { p.printText(std::string(40000, 'c')); },
+      [](TextOut& p) { p.printNumber(-2.5f, Ending::zone); },
+      [](TextOut& p) { p.printText("\x82\xC9", Ending::zone); },
+      [](TextOut& p) { p.printText("abcd"); },
+      [](TextOut& p) { p.printText("abcdefghijk"); },
+  };
+  MemoryPrinter direct;
+  LumpPrinter lumps;
+  Printer a(direct);
+  Printer b(lumps);
+  for (std::size_t round = 0; round < 40; ++round) {
+    for (const auto& step : steps) {
+      step(a);
+      step(b);
+      ASSERT_EQ(a.printColumn(), b.printColumn()) << "round " << round;
+    }
+  }
+  b.endJob();
+  a.endJob();
+  EXPECT_EQ(lumps.bytes(), direct.bytes());
+  EXPECT_EQ(lumps.jobs(), 1);
 }
 
 TEST_F(PrinterTest, OutputChannelsMatchDeviceNamesInAnyCase) {

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace kitchora {
 namespace {
@@ -97,6 +102,26 @@ TEST(NumberToText, WritesSevenSignificantDigitsWithASignPosition) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(numberToText(c.value), c.text) << c.value;
+  }
+}
+
+TEST(NumberToText, WrittenInPlaceTheSameAndNeverLongerThanItsMaximum) {
+  // Whole numbers take a way of their own in place; every other value goes
+  // through numberToText. Bit patterns across the range, NaN and the
+  // infinities among them.
+  std::mt19937 random(17);
+  std::vector<float> values = {0.0f, -0.0f, 1, -1, 9999999, -9999999, 1e7f, FLT_MAX, -FLT_MAX,
+                               FLT_MIN, -FLT_MIN, 1.401298e-45f, -1.234567e-20f,
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()};
+  for (int i = 0; i < 20000; ++i) values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
+  for (int i = -2000; i <= 2000; ++i) values.push_back(static_cast<float>(i) * (i % 3 ? 1.0f : 0.5f));
+  for (float v : values) {
+    char out[kNumberTextMax + 1];
+    const std::string text(out, putNumberText(out, v));
+    EXPECT_EQ(text, numberToText(v)) << v;
+    EXPECT_LE(text.size(), kNumberTextMax) << v;
   }
 }
 

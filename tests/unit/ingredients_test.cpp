@@ -82,6 +82,11 @@ TEST(Packing, UnpackTable) {
       {"terminator missing after the third", "a~b~c", {"a", "b", "c"}},
       {"a typed ~ splits its item", "a~b~c~", {"a", "b", "c"}},
       {"blanks inside a slot are kept", " 1 ~ ~", {" 1 ", " "}},
+      {"a zero byte inside a slot is kept", std::string("a\0b~\0~", 6), {std::string("a\0b", 3), std::string(1, '\0')}},
+      {"a cut slot loses only the zero bytes at the end", std::string("1~a\0b\0\0", 7), {"1", std::string("a\0b", 3)}},
+      {"zero bytes after the last terminator are no slot", std::string("1~\0\0", 4), {"1"}},
+      {"empty field", "", {}},
+      {"more terminators than slots", std::string(25, '~') + "x", {}},
   };
   for (const Case& c : cases) {
     Slots got;

@@ -6,7 +6,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <sstream>
 
@@ -34,6 +36,32 @@ TEST(PrinterText, KeepsLineEndsAndPagesAndDropsOtherControls) {
       {"\xFF", "\u00A0"},
   };
   for (const Case& c : cases) EXPECT_EQ(printerText(c.in), c.out) << c.in;
+}
+
+TEST(PrinterText, EveryByteAnywhereInALongTextAsAloneInAShortOne) {
+  // Long texts go over many bytes at a time; each byte, wherever it stands
+  // in them, still becomes what it becomes alone.
+  std::mt19937 random(5);
+  for (int round = 0; round < 300; ++round) {
+    std::string in;
+    const int length = static_cast<int>(random() % 100);
+    for (int i = 0; i < length; ++i) {
+      in += random() % 4 ? static_cast<char>('a' + random() % 26) : static_cast<char>(random() % 256);
+    }
+    std::string want;
+    for (char c : in) want += printerText(std::string_view(&c, 1));
+    EXPECT_EQ(printerText(in), want) << round;
+    // And written to a file in pieces of any size.
+    MemoryFileSystem fs;
+    FilePrinter printer(fs, "PRINTER.TXT");
+    for (std::size_t at = 0; at < in.size();) {
+      const std::size_t n = std::min<std::size_t>(in.size() - at, random() % 20);
+      printer.write(std::string_view(in).substr(at, n));
+      at += n;
+    }
+    printer.endJob();
+    EXPECT_EQ(in.empty() ? "" : fs.contents("PRINTER.TXT"), want) << round;
+  }
 }
 
 TEST(FilePrinter, AppendsEachJobWhenItEnds) {

@@ -104,6 +104,22 @@ TEST_F(SortFileTest, ReaderRules) {
   }
 }
 
+TEST_F(SortFileTest, NumbersAndBlanksAcrossTheEndOfALumpReadWhole) {
+  // The file is read many blocks at a time; a number or a zone's blanks cut
+  // by the end of one read still read as written.
+  std::vector<SortEntry> entries;
+  for (int n = 1; n <= 2100; ++n) {
+    entries.push_back({static_cast<float>(n % 97) + (n % 5 ? 0.0f : 0.25f), -static_cast<float>(n % 13),
+                       static_cast<float>(n * 37)});
+  }
+  for (int shift = 0; shift < 40; ++shift) {
+    std::string bytes(static_cast<std::size_t>(shift), ' ');
+    for (const SortEntry& e : entries) bytes += sortLine(e);
+    fs.setContents("RECIPE.SRT", bytes + "\x1a");
+    ASSERT_EQ(readAll(), entries) << "shift " << shift;
+  }
+}
+
 TEST_F(SortFileTest, JunkReadsAsSomeEntriesAndEnds) {
   std::mt19937 random(8);
   const std::string alphabet = " ,\r\n\x1a" "0123456789.-+eE\xff\0x"s;
