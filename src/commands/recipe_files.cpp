@@ -65,9 +65,9 @@ RecipeOnFile RecipeFiles::read(int n) {
   unpackIngredients(files.image(kIngredientChannel), r.qty, r.meas, r.ingredient);
   for (std::size_t k = 0; k < r.qty.size(); ++k) {
     // A quantity of blanks is not an empty one: the screens show its line.
-    const bool blank = !r.qty[k].empty();
-    r.qty[k] = trimField(r.qty[k]);
-    if (blank && r.qty[k].empty()) r.qty[k] = " ";
+    std::string qty = trimField(r.qty[k]);
+    if (qty.empty() && !r.qty[k].empty()) qty.push_back(' ');
+    r.qty[k] = std::move(qty);
     r.meas[k] = trimField(r.meas[k]);
     r.ingredient[k] = trimField(r.ingredient[k]);
   }

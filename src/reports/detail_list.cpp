@@ -31,7 +31,34 @@ void showOnScreen(Context& ctx, int recipeNo, const ListNames& names) {
   askText(ctx.con, "Hit <CR> to Continue -", false);  // the answer is not looked at
 }
 
-void printRecipe(Context& ctx, const SortEntry& entry, int recipeNo, const ListNames& names) {
+// The records of every recipe on file, for a list that goes to paper: it
+// runs to its end without a pause, and this copy holds the folder's lock, so
+// nothing can change a record between the sort and the last page. Two reads
+// for the whole list, in place of two for every recipe.
+struct RecordRuns {
+  explicit RecordRuns(DataFiles& files)
+      : count(files.recipeCount),
+        headers(files.readStoredRun(kRecipeChannel, 1, count)),
+        lines(files.readStoredRun(kIngredientChannel, 1, count)) {}
+
+  // Record n into the channel's image, as readRecord would put it there.
+  void take(DataFiles& files, int channel, int n) const {
+    if (n > count) {
+      files.readRecord(channel, n);  // past the counts: as it stands on disk
+      return;
+    }
+    const std::string& run = channel == kRecipeChannel ? headers : lines;
+    RecordImage& image = files.image(channel);
+    const auto length = static_cast<std::size_t>(image.length());
+    image.bytes().assign(run, static_cast<std::size_t>(n - 1) * length, length);
+  }
+
+  int count;
+  std::string headers, lines;
+};
+
+void printRecipe(Context& ctx, const SortEntry& entry, int recipeNo, const ListNames& names,
+                 const RecordRuns& runs) {
   DataFiles& files = ctx.files;
   Printer& lp = ctx.con.printer();
   RecipeLists& lists = ctx.lists;
@@ -55,7 +82,7 @@ void printRecipe(Context& ctx, const SortEntry& entry, int recipeNo, const ListN
   lp.printText("INGREDIENTS");
 
   files.reopen(kIngredientChannel);
-  files.readRecord(kIngredientChannel, recipeNo);
+  runs.take(files, kIngredientChannel, recipeNo);
   unpackIngredients(files.image(kIngredientChannel), lists.storedQty, lists.storedMeas,
                     lists.storedIngredient);
   // The lines end with the first empty slot, which is printed too.
@@ -102,15 +129,18 @@ void detailList(Context& ctx) {
   const CodeNames subClasses(files, CatalogueKind::subClasses);
   const ListNames names{classes, subClasses};
 
+  std::optional<RecordRuns> runs;
+  if (toPrinter) runs.emplace(files);
   SortFileReader in(files.fileSystem(), kSortFileName);
   while (!in.atEnd()) {
     SortEntry entry = in.next();
     if (entry.recipeNo < 1) continue;
     const int recipeNo = roundHalfAway(entry.recipeNo);
-    files.readRecord(kRecipeChannel, recipeNo);
     if (toPrinter) {
-      printRecipe(ctx, entry, recipeNo, names);
+      runs->take(files, kRecipeChannel, recipeNo);
+      printRecipe(ctx, entry, recipeNo, names, *runs);
     } else {
+      files.readRecord(kRecipeChannel, recipeNo);
       showOnScreen(ctx, recipeNo, names);
     }
   }

@@ -224,30 +224,35 @@ class CountedFolder : public FileSystem {
   FileSystem& inner_;
 };
 
-// What a printed list of n recipes costs, besides the printing: beyond a
-// fixed cost per list, each recipe is two reads (its record and its
-// ingredient record), with no opening or listing of the folder.
-TEST(DetailListCost, TwoReadsPerRecipeAndNothingElse) {
+// What a list of n recipes costs, besides the printing: a fixed cost per
+// list, with no opening or listing of the folder per recipe. On paper the
+// records are read in two runs for the whole list; on the screen, where the
+// list waits for the user between recipes, each recipe is two reads (its
+// record and its ingredient record) when it comes.
+TEST(DetailListCost, NoReadsPerPrintedRecipeAndTwoPerShownOne) {
   struct Cost {
     int listings, openings, reads;
   };
-  auto cost = [](int recipes) {
+  auto cost = [](int recipes, bool printed) {
     ListsRig rig;
     rig.addRecipes(recipes, 1, 1);
     CountedFolder folder(rig.fs);
     DataFiles files(folder);
     files.openDataFiles();
     Context ctx(rig.con, files);
-    rig.keys.type("ALL\rP");
+    rig.keys.type(printed ? "ALL\rP" : "ALL\rS" + std::string(static_cast<std::size_t>(recipes), '\r'));
     folder.listings = folder.openings = folder.reads = 0;
     detailList(ctx);
-    EXPECT_EQ(pages(rig.printer.bytes()).size(), static_cast<std::size_t>(recipes));
+    if (printed) EXPECT_EQ(pages(rig.printer.bytes()).size(), static_cast<std::size_t>(recipes));
+    EXPECT_EQ(rig.keys.pending(), 0u);
     return Cost{folder.listings, folder.openings, folder.reads};
   };
-  const Cost few = cost(10), many = cost(90);
-  EXPECT_EQ(many.listings, few.listings);
-  EXPECT_EQ(many.openings, few.openings);
-  EXPECT_EQ(many.reads - few.reads, 2 * 80);
+  for (bool printed : {true, false}) {
+    const Cost few = cost(10, printed), many = cost(90, printed);
+    EXPECT_EQ(many.listings, few.listings);
+    EXPECT_EQ(many.openings, few.openings);
+    EXPECT_EQ(many.reads - few.reads, printed ? 0 : 2 * 80) << (printed ? "printed" : "shown");
+  }
 }
 
 }  // namespace
