@@ -18,12 +18,10 @@ namespace {
 // FILE replaced by `text`, reached as printer files are: through the folder
 // it names.
 void writeOutputFile(const std::string& path, const std::string& text) {
-  auto slash = path.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty()) throw UsageError("--output needs a file, not a folder");
-  PosixFileSystem files(folder);
-  std::unique_ptr<File> file = files.create(name);
+  const PathParts parts = splitPath(path);
+  if (parts.name.empty()) throw UsageError("--output needs a file, not a folder");
+  PosixFileSystem files(parts.folder);
+  std::unique_ptr<File> file = files.create(parts.name);
   file->writeAt(0, text);
   file->sync();
 }

@@ -29,11 +29,9 @@ std::string readInput(CommandEnv& env, const std::string& path) {
   if (path == "-") {
     return std::string(std::istreambuf_iterator<char>(env.in), std::istreambuf_iterator<char>());
   }
-  auto slash = path.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  PosixFileSystem files(folder);
-  std::unique_ptr<File> file = name.empty() ? nullptr : files.openForReading(name);
+  const PathParts parts = splitPath(path);
+  PosixFileSystem files(parts.folder);
+  std::unique_ptr<File> file = parts.name.empty() ? nullptr : files.openForReading(parts.name);
   if (!file) throw PlatformFailure(path, "No such file or directory");
   std::string bytes(static_cast<std::size_t>(file->size()), '\0');
   bytes.resize(file->readAt(0, bytes.data(), bytes.size()));

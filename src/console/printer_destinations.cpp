@@ -336,12 +336,9 @@ namespace {
 // A printer file named by the user: its folder, taken as the user gave it
 // (links followed), and its name in it.
 std::unique_ptr<PosixFileSystem> userFolder(const std::string& destination, std::string& name) {
-  auto slash = destination.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "."
-                       : slash == 0               ? "/"
-                                                  : destination.substr(0, slash);
-  name = slash == std::string::npos ? destination : destination.substr(slash + 1);
-  return std::make_unique<PosixFileSystem>(folder, PosixFileSystem::Trust::userChosen);
+  PathParts parts = splitPath(destination);
+  name = std::move(parts.name);
+  return std::make_unique<PosixFileSystem>(parts.folder, PosixFileSystem::Trust::userChosen);
 }
 
 }  // namespace

@@ -30,6 +30,12 @@ bool sameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+PathParts splitPath(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
 std::string folderInUseMessage(const std::string& folder, long holderPid) {
   return "the data files in " + folder + " are in use by another copy" +
          (holderPid > 0 ? " (pid " + std::to_string(holderPid) + ")" : std::string());

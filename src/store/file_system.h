@@ -39,6 +39,15 @@ class FolderLock {
   virtual void verifyHeld() {}
 };
 
+// A path the user gave, as the folder that holds it and the name in it:
+// "a/b.txt" is "a" and "b.txt", "b.txt" is "." and "b.txt", "/b" is "/" and
+// "b". The name is "" for a path that ends in "/".
+struct PathParts {
+  std::string folder;
+  std::string name;
+};
+PathParts splitPath(const std::string& path);
+
 // What a copy is told when another holds the lock of `folder` (its pid
 // when known, 0 when not).
 std::string folderInUseMessage(const std::string& folder, long holderPid);

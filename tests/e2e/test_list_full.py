@@ -15,17 +15,21 @@ BINARY = None
 
 
 class ListFull(unittest.TestCase):
+    def up_to_the_grid(self, k, name):
+        """A class and a sub-class entered, then a new recipe's header."""
+        recipe_forms.start(k)
+        recipe_forms.enter_catalogue(k, "6", [("1", "Soups")])
+        recipe_forms.enter_catalogue(k, "7", [("1", "Quick")])
+        k.keys("1")
+        k.wait_for(" Name: ]", row=2)
+        field(k, name, recipe_forms.NAME)
+        field(k, "1", recipe_forms.CODE)
+        field(k, "1", recipe_forms.CODE)
+        field(k, "", recipe_forms.SERVINGS)
+
     def test_the_field_asked_again_shows_what_it_holds(self):
         with harness.Kitchora(BINARY) as k:
-            recipe_forms.start(k)
-            recipe_forms.enter_catalogue(k, "6", [("1", "Soups")])
-            recipe_forms.enter_catalogue(k, "7", [("1", "Quick")])
-            k.keys("1")
-            k.wait_for(" Name: ]", row=2)
-            field(k, "Many", recipe_forms.NAME)
-            field(k, "1", recipe_forms.CODE)
-            field(k, "1", recipe_forms.CODE)
-            field(k, "", recipe_forms.SERVINGS)
+            self.up_to_the_grid(k, "Many")
             # Sixteen full quantities take 112 of the 120 characters.
             for _ in range(16):
                 field(k, "123456", recipe_forms.QTY)
@@ -48,15 +52,7 @@ class ListFull(unittest.TestCase):
 
     def test_a_paste_that_overflows_the_list(self):
         with harness.Kitchora(BINARY) as k:
-            recipe_forms.start(k)
-            recipe_forms.enter_catalogue(k, "6", [("1", "Soups")])
-            recipe_forms.enter_catalogue(k, "7", [("1", "Quick")])
-            k.keys("1")
-            k.wait_for(" Name: ]", row=2)
-            field(k, "Flour", recipe_forms.NAME)
-            field(k, "1", recipe_forms.CODE)
-            field(k, "1", recipe_forms.CODE)
-            field(k, "", recipe_forms.SERVINGS)
+            self.up_to_the_grid(k, "Flour")
             # Into the first quantity field: it runs on through the fields
             # until the ingredients of the second column are refused.
             k._tmux("set-buffer", "1 cup flour~sugar" * 43)
