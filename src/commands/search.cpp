@@ -1,7 +1,6 @@
 // kitchora search: the recipes whose name, ingredients or instructions hold
 // every word, those that match in the name first.
 #include <algorithm>
-#include <deque>
 #include <ostream>
 
 #include "commands/arguments.h"
@@ -30,49 +29,85 @@ const char* whereName(Where w) {
   return "";
 }
 
+// A match is its place and its number alone: a heading read for each as it
+// matched would hold a whole recipe's slots (about 4 KB) until the end.
 struct Match {
   Where where;
-  std::size_t heading;  // in the list of headings, which never moves them
+  int number;
 };
 
 // The recipe's three fields folded for the search, in buffers kept from one
 // recipe to the next, straight from its two records: each field as a
 // script is shown it (trailing blanks and NULs off, a quantity of blanks as
-// one blank), with no copy of the recipe made on the way.
-struct FoldedRecipe {
-  std::string fields[3];
-  Slots qty, meas, ingredient;
+// one blank), with no copy of the recipe made on the way. A field is folded
+// only when the match asks for it: most recipes that match do so in their
+// ingredients, and their instructions, the longest field, are never read.
+class FoldedRecipe {
+ public:
+  explicit FoldedRecipe(DataFiles& files) : files_(files) {}
 
-  void fold(DataFiles& files, int n) {
-    static constexpr std::string_view kTrailing{" \0", 2};
-    for (std::string& f : fields) f.clear();
-    files.readRecord(kRecipeChannel, n);
-    const RecordImage& header = files.image(kRecipeChannel);
-    appendFolded(fields[0], trimRight(header.view(RecipeRecord::name), kTrailing));
-    for (int line = 1; line <= kInstructionLines; ++line) {
-      appendFolded(fields[2], trimRight(header.view(RecipeRecord::instruction(line)), kTrailing));
-      fields[2] += '\n';
+  void start(int n) {
+    n_ = n;
+    folded_ = 0;
+  }
+
+  const std::string& field(Where where) {
+    const int f = static_cast<int>(where);
+    if ((folded_ & (1u << f)) == 0) {
+      fold(where, fields_[f]);
+      folded_ |= 1u << f;
     }
-    files.readRecord(kIngredientChannel, n);
-    unpackIngredients(files.image(kIngredientChannel), qty, meas, ingredient);
-    for (std::size_t k = 0; k < qty.size() && !qty[k].empty(); ++k) {
-      const std::string_view q = trimRight(qty[k], kTrailing);
-      appendFolded(fields[1], q.empty() ? std::string_view(" ") : q);
-      fields[1] += ' ';
-      appendFolded(fields[1], trimRight(meas[k], kTrailing));
-      fields[1] += ' ';
-      appendFolded(fields[1], trimRight(ingredient[k], kTrailing));
-      fields[1] += '\n';
+    return fields_[f];
+  }
+
+ private:
+  void fold(Where where, std::string& out) {
+    static constexpr std::string_view kTrailing{" \0", 2};
+    out.clear();
+    if (where == Where::ingredients) {
+      files_.readRecord(kIngredientChannel, n_);
+      unpackIngredients(files_.image(kIngredientChannel), qty_, meas_, ingredient_);
+      for (std::size_t k = 0; k < qty_.size() && !qty_[k].empty(); ++k) {
+        const std::string_view q = trimRight(qty_[k], kTrailing);
+        appendFolded(out, q.empty() ? std::string_view(" ") : q);
+        out += ' ';
+        appendFolded(out, trimRight(meas_[k], kTrailing));
+        out += ' ';
+        appendFolded(out, trimRight(ingredient_[k], kTrailing));
+        out += '\n';
+      }
+      return;
+    }
+    // The name and the instructions are both in the header, read once.
+    if ((folded_ & headerRead) == 0) {
+      files_.readRecord(kRecipeChannel, n_);
+      folded_ |= headerRead;
+    }
+    const RecordImage& header = files_.image(kRecipeChannel);
+    if (where == Where::name) {
+      appendFolded(out, trimRight(header.view(RecipeRecord::name), kTrailing));
+      return;
+    }
+    for (int line = 1; line <= kInstructionLines; ++line) {
+      appendFolded(out, trimRight(header.view(RecipeRecord::instruction(line)), kTrailing));
+      out += '\n';
     }
   }
+
+  static constexpr unsigned headerRead = 1u << 3;
+  DataFiles& files_;
+  int n_ = 0;
+  unsigned folded_ = 0;  // a bit for each field folded for recipe n_, and one for its header
+  std::string fields_[3];
+  Slots qty_, meas_, ingredient_;
 };
 
 // Where a recipe matches: the first of its name, ingredients and
 // instructions that holds every word; when the words are spread over them,
 // the furthest that one of the words needs.
-Where matchRecipe(const FoldedRecipe& r, const std::vector<std::string>& words) {
+Where matchRecipe(FoldedRecipe& r, const std::vector<std::string>& words) {
   auto holds = [&](int f, const std::string& w) {
-    return std::string_view(r.fields[f]).find(w) != std::string_view::npos;
+    return std::string_view(r.field(static_cast<Where>(f))).find(w) != std::string_view::npos;
   };
   for (int f = 0; f < 3; ++f) {
     if (std::all_of(words.begin(), words.end(), [&](const std::string& w) { return holds(f, w); }))
@@ -112,28 +147,26 @@ int searchCommand(CommandEnv& env, const std::vector<std::string>& args) {
 
   RecipeFiles store(env.folder);
   std::vector<Match> matches;
-  std::deque<RecipeOnFile> headings;
-  FoldedRecipe folded;
+  FoldedRecipe folded(store.files());
   for (int n = 1; n <= store.recipeCount(); ++n) {
-    folded.fold(store.files(), n);
+    folded.start(n);
     Where where = matchRecipe(folded, words);
-    if (where == Where::none) continue;
-    matches.push_back({where, headings.size()});
-    headings.push_back(store.readHeading(n));
+    if (where != Where::none) matches.push_back({where, n});
   }
   std::stable_sort(matches.begin(), matches.end(),
                    [](const Match& x, const Match& y) { return x.where < y.where; });
   if (a.has("--json")) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const Match& m : matches) {
-      nlohmann::ordered_json doc = recipeHeadingJson(headings[m.heading]);
+      nlohmann::ordered_json doc = recipeHeadingJson(store.readHeading(m.number));
       doc["matchedIn"] = whereName(m.where);
       list.push_back(doc);
     }
     writeJson(env.out, list);
   } else {
     for (const Match& m : matches) {
-      env.out << recipeListLine(headings[m.heading]) << "  in " << whereName(m.where) << "\n";
+      env.out << recipeListLine(store.readHeading(m.number)) << "  in " << whereName(m.where)
+              << "\n";
     }
     env.out.flush();
   }
