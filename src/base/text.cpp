@@ -4,16 +4,29 @@ namespace kitchora {
 
 namespace {
 
+// The set of blanks is one or two characters and the fields are mostly
+// blanks: compared in line, not through find_first_not_of, which searches
+// the set with a call of memchr for every character it passes.
+template <class View>
+bool isBlank(typename View::value_type c, View blanks) {
+  for (auto b : blanks) {
+    if (b == c) return true;
+  }
+  return false;
+}
+
 template <class View>
 View trimmedLeft(View text, View blanks) {
-  const std::size_t first = text.find_first_not_of(blanks);
-  return first == View::npos ? View() : text.substr(first);
+  std::size_t first = 0;
+  while (first < text.size() && isBlank(text[first], blanks)) ++first;
+  return text.substr(first);
 }
 
 template <class View>
 View trimmedRight(View text, View blanks) {
-  const std::size_t last = text.find_last_not_of(blanks);
-  return last == View::npos ? View() : text.substr(0, last + 1);
+  std::size_t end = text.size();
+  while (end > 0 && isBlank(text[end - 1], blanks)) --end;
+  return text.substr(0, end);
 }
 
 }  // namespace

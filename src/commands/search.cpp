@@ -44,7 +44,8 @@ struct Match {
 // ingredients, and their instructions, the longest field, are never read.
 class FoldedRecipe {
  public:
-  explicit FoldedRecipe(DataFiles& files) : files_(files) {}
+  // `plainWords`: no word holds a blank, a NUL or the slots' terminator.
+  FoldedRecipe(DataFiles& files, bool plainWords) : files_(files), plainWords_(plainWords) {}
 
   void start(int n) {
     n_ = n;
@@ -66,6 +67,23 @@ class FoldedRecipe {
     out.clear();
     if (where == Where::ingredients) {
       files_.readRecord(kIngredientChannel, n_);
+      const RecordImage& record = files_.image(kIngredientChannel);
+      if (plainWords_) {
+        // Such a word is in a line exactly when it is in one of the line's
+        // slots, so the packed slots of the list's lines are folded as they
+        // lie, a field after another, with no unpacking.
+        const std::string_view qty = record.view(IngredientRecord::packedQty);
+        const std::size_t lines = filledSlots(qty);
+        const std::size_t inA = std::min<std::size_t>(lines, kSlotsPerColumn);
+        appendFolded(out, packedSlots(qty, lines));
+        out += '\n';
+        appendFolded(out, packedSlots(record.view(IngredientRecord::packedMeas), lines));
+        out += '\n';
+        appendFolded(out, packedSlots(record.view(IngredientRecord::packedIngrA), inA));
+        out += '\n';
+        appendFolded(out, packedSlots(record.view(IngredientRecord::packedIngrB), lines - inA));
+        return;
+      }
       unpackIngredients(files_.image(kIngredientChannel), qty_, meas_, ingredient_);
       for (std::size_t k = 0; k < qty_.size() && !qty_[k].empty(); ++k) {
         const std::string_view q = trimRight(qty_[k], kTrailing);
@@ -96,6 +114,7 @@ class FoldedRecipe {
 
   static constexpr unsigned headerRead = 1u << 3;
   DataFiles& files_;
+  const bool plainWords_;
   int n_ = 0;
   unsigned folded_ = 0;  // a bit for each field folded for recipe n_, and one for its header
   std::string fields_[3];
@@ -147,7 +166,11 @@ int searchCommand(CommandEnv& env, const std::vector<std::string>& args) {
 
   RecipeFiles store(env.folder);
   std::vector<Match> matches;
-  FoldedRecipe folded(store.files());
+  // A blank, a NUL and a terminator each fold to themselves.
+  const bool plainWords = std::none_of(words.begin(), words.end(), [](const std::string& w) {
+    return w.find_first_of(std::string_view(" \n\0~", 4)) != std::string::npos;
+  });
+  FoldedRecipe folded(store.files(), plainWords);
   for (int n = 1; n <= store.recipeCount(); ++n) {
     folded.start(n);
     Where where = matchRecipe(folded, words);

@@ -91,6 +91,33 @@ void unpackList(std::string_view packed, std::span<std::string> slots) {
   for (++k; k < slots.size(); ++k) slots[k].clear();
 }
 
+std::size_t filledSlots(std::string_view packed) {
+  const char* at = packed.data();
+  const char* const end = at + packed.size();
+  Terminators terminators(packed);
+  for (std::size_t k = 0; k < static_cast<std::size_t>(kSlots); ++k) {
+    const char* stop = terminators.next();
+    if (stop == nullptr) {
+      // The last slot, its terminator cut off: text unless only NULs are left.
+      while (at != end && *at == '\0') ++at;
+      return at != end ? k + 1 : k;
+    }
+    if (stop == at) return k;
+    at = stop + 1;
+  }
+  return static_cast<std::size_t>(kSlots);
+}
+
+std::string_view packedSlots(std::string_view packed, std::size_t count) {
+  Terminators terminators(packed);
+  for (std::size_t k = 0; k < count; ++k) {
+    const char* stop = terminators.next();
+    if (stop == nullptr) return packed;
+    if (k + 1 == count) return packed.substr(0, static_cast<std::size_t>(stop - packed.data()) + 1);
+  }
+  return packed.substr(0, 0);
+}
+
 bool fitsPacked(std::span<const std::string> slots, int width) {
   std::size_t length = 0;
   for (const std::string& text : slots) length += text.size() + 1;

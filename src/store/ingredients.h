@@ -22,6 +22,16 @@ std::string packList(std::span<const std::string> slots);
 // so a field of a record never written gives all-empty slots.
 void unpackList(std::string_view packed, std::span<std::string> slots);
 
+// How many slots from the first hold text, as unpackList would fill them:
+// an ingredient list ends at its first empty quantity.
+std::size_t filledSlots(std::string_view packed);
+
+// The part of a packed text that holds its first `count` slots, terminators
+// included (the whole text when it has fewer terminators). A text that holds
+// no blank, NUL or terminator is in one of those slots exactly when it is in
+// this part, which a search can read without unpacking.
+std::string_view packedSlots(std::string_view packed, std::size_t count);
+
 // Would the packed list still fit a field of `width`?
 bool fitsPacked(std::span<const std::string> slots, int width);
 

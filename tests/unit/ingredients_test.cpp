@@ -98,6 +98,40 @@ TEST(Packing, UnpackTable) {
   }
 }
 
+// The reading a search makes without unpacking, with unpackList as its
+// oracle: over packed texts made of a few letters, blanks, zero bytes and
+// terminators, cut anywhere, the filled slots are counted alike, and a word
+// of letters is in the packed part of the first slots exactly when one of
+// those slots, unpacked, holds it.
+TEST(Packing, SearchReadingAgreesWithUnpacking) {
+  std::uint32_t seed = 7;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  static constexpr char kBytes[] = {'a', 'b', 'a', 'b', ' ', '\0', '~', '~'};
+  const std::string words[] = {"a", "ab", "ba", "aab", "bab"};
+  for (int round = 0; round < 20000; ++round) {
+    std::string packed(next(40), ' ');
+    for (char& c : packed) c = kBytes[next(sizeof kBytes)];
+    Slots unpacked;
+    unpackList(packed, unpacked);
+    const auto filled = static_cast<std::size_t>(
+        std::find_if(unpacked.begin(), unpacked.end(), [](const std::string& t) { return t.empty(); }) -
+        unpacked.begin());
+    ASSERT_EQ(filledSlots(packed), filled) << testing::PrintToString(packed);
+    const std::size_t count = next(kSlots + 2);
+    const std::string_view part = packedSlots(packed, count);
+    for (const std::string& w : words) {
+      const bool inSlots = std::any_of(unpacked.begin(),
+                                       unpacked.begin() + std::min<std::size_t>(count, kSlots),
+                                       [&](const std::string& t) { return t.find(w) != std::string::npos; });
+      ASSERT_EQ(part.find(w) != std::string_view::npos, inSlots)
+          << testing::PrintToString(packed) << " count " << count << " word " << w;
+    }
+  }
+}
+
 TEST(Packing, UnpackingAShorterRecipeLeavesNothingOfTheLongerOne) {
   Slots big;
   big.fill("egg");
