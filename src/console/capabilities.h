@@ -3,11 +3,14 @@
 // numbers by terminfo name, and its parameterised strings filled in. The
 // program reads them from terminfo through ncurses; tests give a fixed set.
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 struct term;  // ncurses' TERMINAL
 
 namespace kitchora {
+
+struct Curses;
 
 class Capabilities {
  public:
@@ -27,10 +30,14 @@ class Capabilities {
 // setupterm), read with tigetstr and filled in with tiparm.
 class TerminfoCapabilities : public Capabilities {
  public:
+  explicit TerminfoCapabilities(const Curses& curses) : curses_(curses) {}
   std::string string(const char* name) const override;
   bool flag(const char* name) const override;
   int number(const char* name) const override;
   std::string filled(const char* name, std::initializer_list<int> parameters) const override;
+
+ private:
+  const Curses& curses_;
 };
 
 // The description of terminal type `type` loaded with no terminal behind it
@@ -43,7 +50,11 @@ class TerminfoDescription {
   TerminfoDescription(const TerminfoDescription&) = delete;
   TerminfoDescription& operator=(const TerminfoDescription&) = delete;
 
+  // What reads it.
+  TerminfoCapabilities capabilities() const { return TerminfoCapabilities(*curses_); }
+
  private:
+  std::unique_ptr<const Curses> curses_;
   ::term* loaded_ = nullptr;
   ::term* before_ = nullptr;
   int devNull_ = -1;

@@ -1,6 +1,5 @@
 #include "console/terminal.h"
 
-#include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -11,6 +10,7 @@
 #include <chrono>
 
 #include "base/failure.h"
+#include "console/curses.h"
 #include "console/key_decoder.h"
 
 namespace kitchora {
@@ -66,10 +66,12 @@ KeyDecoder::Millis monotonicMillis() {
 
 Terminal::Terminal(std::FILE* in, std::FILE* out, int stopFd, const char* termType,
                    const char* codeset)
-    : out_(out),
+    : curses_(std::make_unique<const Curses>()),
+      out_(out),
       inFd_(fileno(in)),
       outFd_(fileno(out)),
       stopFd_(stopFd),
+      caps_(*curses_),
       decoder_(localeCodeset(codeset)) {
   // Our own handlers, installed before ncurses so that it keeps out (its
   // SIGTSTP handler would draw from inside the signal). A SIGTSTP ignored
@@ -94,33 +96,33 @@ Terminal::Terminal(std::FILE* in, std::FILE* out, int stopFd, const char* termTy
   gSuspend = 0;
   gContinued = 0;
 
-  use_tioctl(TRUE);  // the size comes from the terminal, not from a stale $LINES
+  curses_->use_tioctl(TRUE);  // the size comes from the terminal, not from a stale $LINES
   const char* type = termType ? termType : std::getenv("TERM");
   if (type == nullptr || *type == '\0') {
     putSignalsBack();
     throw PlatformFailure("terminal", "TERM is not set");
   }
-  screen_ = newterm(type, out, in);
+  screen_ = curses_->newterm(type, out, in);
   if (screen_ == nullptr) {
     putSignalsBack();
     throw PlatformFailure("terminal", std::string("unknown terminal type '") + type + "'");
   }
-  set_term(screen_);
-  cbreak();  // Ctrl-C still interrupts: the program ends cleanly on SIGINT
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  typeahead(-1);  // the keys are ours to read; ncurses must not look at them
-  leaveok(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
+  curses_->set_term(screen_);
+  curses_->cbreak();  // Ctrl-C still interrupts: the program ends cleanly on SIGINT
+  curses_->noecho();
+  curses_->nonl();
+  curses_->intrflush(*curses_->stdscr, FALSE);
+  curses_->typeahead(-1);  // the keys are ours to read; ncurses must not look at them
+  curses_->leaveok(*curses_->stdscr, FALSE);
+  curses_->scrollok(*curses_->stdscr, FALSE);
   takeModes();
 
   // The screen is drawn from terminfo directly (see terminal.h); ncurses
   // draws only the too-small message, in the terminal's own colours.
   plotter_ = std::make_unique<Plotter>(caps_, localeCodeset(codeset));
   if (!plotter_->canPlaceCursor()) {
-    endwin();
-    delscreen(screen_);
+    curses_->endwin();
+    curses_->delscreen(screen_);
     screen_ = nullptr;
     putSignalsBack();
     throw PlatformFailure("terminal", std::string("terminal type '") + type +
@@ -137,12 +139,12 @@ void Terminal::takeModes() {
   if (tcgetattr(inFd_, &modes) != 0) return;
   modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
   tcsetattr(inFd_, TCSANOW, &modes);
-  def_prog_mode();
+  curses_->def_prog_mode();
 }
 
 Terminal::~Terminal() {
   restore();
-  if (screen_ != nullptr) delscreen(screen_);
+  if (screen_ != nullptr) curses_->delscreen(screen_);
 }
 
 void Terminal::restore() {
@@ -162,11 +164,11 @@ void Terminal::putSignalsBack() {
 // The terminal as it was found: its modes, the normal screen, the cursor
 // shown and in its own shape.
 void Terminal::giveBack() {
-  if (!isendwin()) {
+  if (!curses_->isendwin()) {
     // ncurses takes its own colours and cursor to be in force; make them so.
     pending_ += plotter_->plain();
     flushOutput();
-    endwin();
+    curses_->endwin();
   }
   if (const std::string shape = plotter_->ownShape(); !shape.empty()) writeRaw(shape);
   plotter_->forgetAll();
@@ -218,7 +220,7 @@ void Terminal::takeBack() {
   // Going to end anyway: leave the terminal as the shell has it.
   if (stopPending()) return;
   // Through endwin, so that the next refresh sends every mode again.
-  if (!isendwin()) endwin();
+  if (!curses_->isendwin()) curses_->endwin();
   plotter_->forgetAll();
   handleResize();
 }
@@ -246,7 +248,7 @@ void Terminal::present(const Screen& screen) {
   wanted_ = screen;
   if (restored_) return;
   takeSignals();
-  if (tooSmall_ || isendwin()) return;
+  if (tooSmall_ || curses_->isendwin()) return;
   paint();
 }
 
@@ -256,7 +258,7 @@ void Terminal::paint() {
 }
 
 void Terminal::bell() {
-  if (!restored_) beep();
+  if (!restored_) curses_->beep();
 }
 
 // --- size ---
@@ -265,28 +267,28 @@ void Terminal::handleResize() {
   gResized = 0;
   struct winsize ws {};
   if (ioctl(outFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-    resize_term(ws.ws_row, ws.ws_col);
+    curses_->resize_term(ws.ws_row, ws.ws_col);
   checkSize();
 }
 
 void Terminal::checkSize() {
   int rows = 0, columns = 0;
-  getmaxyx(stdscr, rows, columns);
+  getmaxyx(*curses_->stdscr, rows, columns);
   bool small = rows < kRows || columns < kColumns;
   // ncurses draws here, from a clean slate: its colours and an empty screen
   // (also at the start, which sends out what newterm has queued). Until it
   // has drawn its window it would do so at the next key read.
   pending_ += plotter_->plainPen();
   flushOutput();
-  werase(stdscr);
-  clearok(curscr, TRUE);
+  curses_->werase(*curses_->stdscr);
+  curses_->clearok(*curses_->curscr, TRUE);
   if (small) {
     // Asked again on every resize while too small: the line is rewritten
     // for the new width.
     tooSmall_ = true;
-    curs_set(0);
+    curses_->curs_set(0);
     plotter_->cursorHidden();
-    wrefresh(stdscr);
+    curses_->wrefresh(*curses_->stdscr);
     // The lines are sent by hand: ncurses never writes the bottom-right
     // cell, which at 1 x 1 is the only one there is.
     pending_ += plotter_->tooSmall(rows, columns);
@@ -294,7 +296,7 @@ void Terminal::checkSize() {
     plotter_->forgetScreen();
     return;
   }
-  wrefresh(stdscr);
+  curses_->wrefresh(*curses_->stdscr);
   plotter_->forgetScreen();
   // Big enough: paint everything again, on a terminal that may hold anything.
   tooSmall_ = false;

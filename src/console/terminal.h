@@ -30,6 +30,8 @@ struct screen;  // ncurses' SCREEN
 
 namespace kitchora {
 
+struct Curses;
+
 // The terminal's input has ended: it was closed or hung up.
 class EndOfInput : public std::runtime_error {
  public:
@@ -96,6 +98,7 @@ class Terminal : public Display, public KeySource {
   void writeRaw(const std::string& bytes);
   void flushOutput();
 
+  std::unique_ptr<const Curses> curses_;  // loaded first: everything below needs it
   ::screen* screen_ = nullptr;
   std::FILE* out_;
   int inFd_;
@@ -105,7 +108,7 @@ class Terminal : public Display, public KeySource {
   bool tooSmall_ = false;
 
   Screen wanted_;  // what the program last presented
-  TerminfoCapabilities caps_;
+  TerminfoCapabilities caps_;  // reads the description newterm set up
   std::unique_ptr<Plotter> plotter_;
   std::string pending_;  // bytes of the present under way, sent in one write
   KeyDecoder decoder_;

@@ -17,6 +17,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
+from pty_run import run_in_pty  # noqa: E402
 
 BINARY = None
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -183,7 +184,7 @@ class Install(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertNotIn("not found", r.stdout)
         linked = set(re.findall(r"^\s*(lib\S+\.so\S*)", r.stdout, re.M))
-        self.assertIn("libncursesw.so.6", linked)
+        self.assertIn("libc.so.6", linked)
         with open(installed, "rb") as f:
             named = {m.decode() for m in re.findall(rb"lib[A-Za-z0-9_+]+(?:-[0-9.]+)?\.so(?:\.[0-9]+)*",
                                                     f.read())}
@@ -196,6 +197,29 @@ class Install(unittest.TestCase):
             with self.subTest(library=name):
                 self.assertIn(base, readme)
                 self.assertIn(base, page)
+
+    def test_without_ncurses_the_commands_run_and_the_screen_names_it(self):
+        """ncursesw is loaded when the full-screen program starts: hidden
+        (an empty file bound over it in a mount namespace of this run), a
+        command still works, and the full-screen start is one line naming
+        it, with the terminal left as it was."""
+        out = subprocess.run(["ldconfig", "-p"], capture_output=True, text=True).stdout
+        m = re.search(r"^\s*libncursesw\.so\.6 \(.*x86-64.*\) => (\S+)$", out, re.M)
+        if not m:
+            self.skipTest("ldconfig names no libncursesw.so.6")
+        hide = "mount --bind /dev/null %s && " % shlex.quote(os.path.realpath(m.group(1)))
+        probe = subprocess.run(["unshare", "-rm", "sh", "-c", hide + "true"], capture_output=True)
+        if probe.returncode != 0:
+            self.skipTest("no mount namespace here: " + probe.stderr.decode())
+        hidden = ["unshare", "-rm", "sh", "-c", hide + 'exec "$@"', "sh", BINARY]
+        with tempfile.TemporaryDirectory() as data:
+            r = run(hidden + ["--data", data, "list"])
+            self.assertEqual((r.returncode, r.stderr), (1, ""))  # an empty store: none found
+            screen = run_in_pty(hidden + ["--data", data])
+        self.assertEqual(screen.status, 1)
+        self.assertRegex(screen.stderr.decode(), r"^kitchora: libncursesw\.so\.6: cannot be loaded, "
+                         r"and full-screen sessions need it \(.+\)\n$")
+        self.assertTrue(screen.modes_kept, "the terminal's modes changed")
 
     def test_man_shows_the_installed_page_without_warnings(self):
         page = os.path.join(self.root, "share/man/man1/kitchora.1")

@@ -191,7 +191,7 @@ TEST(PlotterGolden, GivingTheTerminalBack) {
 // program sends to such a terminal.
 TEST(PlotterGolden, TerminfoXterm) {
   TerminfoDescription xterm("xterm-256color");
-  TerminfoCapabilities caps;
+  TerminfoCapabilities caps = xterm.capabilities();
   Plotter plotter(caps, "UTF-8");
   Screen s = screenWith(2, 2, "Name:");
   s.cursor = Cursor{2, 9, true, 0, 7};
@@ -212,7 +212,7 @@ TEST(PlotterGolden, TerminfoXterm) {
 // plot left the set in.
 TEST(PlotterGolden, Vt100LineDrawingAfterALargeChange) {
   TerminfoDescription vt100("vt100");
-  TerminfoCapabilities caps;
+  TerminfoCapabilities caps = vt100.capabilities();
   Plotter plotter(caps, "ANSI_X3.4-1968");
   Screen s;
   plotter.present(s);
