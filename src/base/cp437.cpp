@@ -71,9 +71,29 @@ std::optional<std::uint8_t> fromUnicode(char32_t codePoint) {
 }
 
 std::string toUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char c : bytes) appendUtf8(out, kGlyphs[static_cast<std::uint8_t>(c)]);
+  // Each byte's UTF-8 form looked up, sized first and then written in
+  // place: an export converts every text of every recipe, and appending a
+  // code point at a time was most of a JSON export's conversion.
+  struct Encoded {
+    char bytes[3];  // every glyph is in the Basic Multilingual Plane
+    std::uint8_t size;
+  };
+  static const std::array<Encoded, 256> table = [] {
+    std::array<Encoded, 256> encoded{};
+    for (std::size_t b = 0; b < encoded.size(); ++b) {
+      const std::string utf8 = encodeUtf8(std::u32string_view(&kGlyphs[b], 1));
+      encoded[b].size = static_cast<std::uint8_t>(utf8.copy(encoded[b].bytes, 3));
+    }
+    return encoded;
+  }();
+  std::size_t length = 0;
+  for (char c : bytes) length += table[static_cast<std::uint8_t>(c)].size;
+  std::string out(length, '\0');
+  char* at = out.data();
+  for (char c : bytes) {
+    const Encoded& e = table[static_cast<std::uint8_t>(c)];
+    for (std::uint8_t k = 0; k < e.size; ++k) *at++ = e.bytes[k];
+  }
   return out;
 }
 

@@ -377,20 +377,15 @@ std::string writeSchemaOrgElement(const PlainRecipe& recipe, bool first) {
   for (const std::string& text : paragraphsOf(recipe.instructions))
     steps.push_back({{"@type", "HowToStep"}, {"text", text}});
   object["recipeInstructions"] = std::move(steps);
-  // The object as the array's dump would place it: each line two further in.
-  // JSON strings hold no raw line break, so the lines are the dump's own.
+  // The object as the array's dump places it, each line two further in:
+  // dumped inside an array of its own, whose brackets are cut off.
+  nlohmann::ordered_json alone = nlohmann::ordered_json::array();
+  alone.push_back(std::move(object));
   const std::string dumped =
-      object.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+      alone.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  static constexpr std::size_t kOpen = 2, kClose = 2;  // "[\n" and "\n]"
   std::string out = first ? "[\n" : ",\n";
-  out.reserve(out.size() + dumped.size() + dumped.size() / 16);
-  std::size_t at = 0;
-  while (at < dumped.size()) {
-    const std::size_t end = std::min(dumped.find('\n', at), dumped.size());
-    out += "  ";
-    out.append(dumped, at, end - at);
-    if (end < dumped.size()) out += '\n';
-    at = end + 1;
-  }
+  out.append(dumped, kOpen, dumped.size() - kOpen - kClose);
   return out;
 }
 

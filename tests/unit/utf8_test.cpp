@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/accents.h"
+#include "base/cp437.h"
 #include "base/utf8.h"
 
 namespace kitchora {
@@ -94,6 +95,24 @@ TEST(Utf8, EncodingRoundTripsEveryLength) {
   const std::u32string text = U"a\u00E9\u20AC\U0001F370";
   EXPECT_EQ(encodeUtf8(text), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8D\xB0");
   EXPECT_EQ(decodeUtf8(encodeUtf8(text)), text);
+}
+
+// The looked-up conversion of CP437 text against encoding its glyphs one
+// at a time, over every byte and a text of all of them; the letters and
+// signs come back.
+TEST(Cp437, ToUtf8AgreesWithEncodingEachGlyph) {
+  std::string all, want;
+  for (int b = 0; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    const std::string one = encodeUtf8(std::u32string(1, cp437::toUnicode(static_cast<std::uint8_t>(b))));
+    EXPECT_EQ(cp437::toUtf8(std::string_view(&byte, 1)), one) << b;
+    all += byte;
+    want += one;
+  }
+  EXPECT_EQ(cp437::toUtf8(all), want);
+  EXPECT_EQ(cp437::toUtf8(""), "");
+  const std::string letters = all.substr(0x20, 0x7F - 0x20) + all.substr(0x80);
+  EXPECT_EQ(cp437::fromUtf8(cp437::toUtf8(letters)), letters);
 }
 
 TEST(Utf8, EllipsizedCutsAtACharacterAndMarksTheCut) {
