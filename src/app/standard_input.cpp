@@ -8,10 +8,13 @@
 
 namespace kitchora {
 
-StandardInput::StandardInput(int fd) : fd_(fd), buffer_(64 * 1024) {}
+StandardInput::StandardInput(int fd) : fd_(fd) {}
 
 StandardInput::int_type StandardInput::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  // Made at the first read: most commands never read their input, and
+  // the buffer's pages were 16 of a command's page faults.
+  if (buffer_.empty()) buffer_.resize(64 * 1024);
   ssize_t n;
   do {
     n = ::read(fd_, buffer_.data(), buffer_.size());
