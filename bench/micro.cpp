@@ -185,7 +185,7 @@ BENCHMARK(BM_TerminalPresentKey);
 // frame, and of one key typed, without the terminal's write.
 void BM_PlotFrame(benchmark::State& state) {
   TerminfoDescription xterm("xterm-256color");
-  TerminfoCapabilities caps;
+  TerminfoCapabilities caps = xterm.capabilities();
   Plotter plotter(caps, "UTF-8");
   const Screen screens[2] = {menuLikeScreen(), formScreen()};
   int i = 0;
@@ -198,7 +198,7 @@ BENCHMARK(BM_PlotFrame);
 
 void BM_PlotKey(benchmark::State& state) {
   TerminfoDescription xterm("xterm-256color");
-  TerminfoCapabilities caps;
+  TerminfoCapabilities caps = xterm.capabilities();
   Plotter plotter(caps, "UTF-8");
   Screen s = formScreen();
   plotter.present(s);
