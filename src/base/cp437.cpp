@@ -86,11 +86,17 @@ std::string toUtf8(std::string_view bytes) {
     }
     return encoded;
   }();
-  std::size_t length = 0;
-  for (char c : bytes) length += table[static_cast<std::uint8_t>(c)].size;
+  // Most texts are printable ASCII, the same bytes in UTF-8: copied whole
+  // as far as they go.
+  std::size_t plain = 0;
+  while (plain < bytes.size() && bytes[plain] >= 0x20 && bytes[plain] < 0x7F) ++plain;
+  if (plain == bytes.size()) return std::string(bytes);
+  std::size_t length = plain;
+  for (char c : bytes.substr(plain)) length += table[static_cast<std::uint8_t>(c)].size;
   std::string out(length, '\0');
-  char* at = out.data();
-  for (char c : bytes) {
+  bytes.copy(out.data(), plain);
+  char* at = out.data() + plain;
+  for (char c : bytes.substr(plain)) {
     const Encoded& e = table[static_cast<std::uint8_t>(c)];
     for (std::uint8_t k = 0; k < e.size; ++k) *at++ = e.bytes[k];
   }

@@ -374,8 +374,14 @@ std::string writeSchemaOrgElement(const PlainRecipe& recipe, bool first) {
   for (const IngredientLine& line : recipe.ingredients) ingredients.push_back(joinIngredient(line));
   object["recipeIngredient"] = std::move(ingredients);
   nlohmann::ordered_json steps = nlohmann::ordered_json::array();
-  for (const std::string& text : paragraphsOf(recipe.instructions))
-    steps.push_back({{"@type", "HowToStep"}, {"text", text}});
+  for (std::string& text : paragraphsOf(recipe.instructions)) {
+    // Filled a member at a time: built from an initializer list, the steps
+    // took 14 M of the 129 M instructions of a JSON export of 999 recipes.
+    nlohmann::ordered_json step = nlohmann::ordered_json::object();
+    step["@type"] = "HowToStep";
+    step["text"] = std::move(text);
+    steps.push_back(std::move(step));
+  }
   object["recipeInstructions"] = std::move(steps);
   // The object as the array's dump places it, each line two further in:
   // dumped inside an array of its own, whose brackets are cut off.
