@@ -166,10 +166,16 @@ int searchCommand(CommandEnv& env, const std::vector<std::string>& args) {
 
   RecipeFiles store(env.folder);
   std::vector<Match> matches;
-  // A blank, a NUL and a terminator each fold to themselves.
-  const bool plainWords = std::none_of(words.begin(), words.end(), [](const std::string& w) {
-    return w.find_first_of(std::string_view(" \n\0~", 4)) != std::string::npos;
-  });
+  // The packed slots serve for words that hold none of what separates the
+  // slots and lines, as long as a blank, a NUL and the terminator fold to
+  // characters of that kind too (a NUL folds to a blank, as it is shown).
+  static constexpr std::string_view kSeparators{" \n\0~", 4};
+  std::string separators;
+  appendFolded(separators, std::string_view(" \0~", 3));
+  const bool plainWords = separators.find_first_not_of(kSeparators) == std::string::npos &&
+                          std::none_of(words.begin(), words.end(), [](const std::string& w) {
+                            return w.find_first_of(kSeparators) != std::string::npos;
+                          });
   FoldedRecipe folded(store.files(), plainWords);
   for (int n = 1; n <= store.recipeCount(); ++n) {
     folded.start(n);

@@ -19,6 +19,8 @@
 #include "app/options.h"
 #include "base/utf8.h"
 #include "support/command_run.h"
+#include "support/headless.h"
+#include "support/recipes_fixture.h"
 #include "support/memory_file_system.h"
 
 namespace kitchora {
@@ -138,6 +140,48 @@ TEST(SearchText, TheByteFoldIsTheCodePointFoldInUtf8) {
     EXPECT_EQ(folded, "kept:" + encodeUtf8(foldForSearch(text)));
   }
   EXPECT_EQ(foldedUtf8("Crème BRÛLÉE"), "creme brulee");
+}
+
+// A word found in an ingredient list: a word without blanks is looked for in
+// the packed slots, any other in the lines put together; either way only the
+// lines before the first empty quantity count, and a word never runs from
+// one slot into the next.
+TEST(Search, IngredientsAreTheLinesUpToTheFirstEmptyQuantity) {
+  testkit::DialogueRig rig;
+  std::vector<std::string> qty(12, "1"), meas(12, "cup"), ingredient(12, "water");
+  ingredient[1] = "Butter";
+  ingredient[11] = "saffron";  // the second column of slots
+  rig.addRecipe(testkit::StoredRecipe{.name = "Long", .qty = qty, .meas = meas, .ingredient = ingredient});
+  rig.addRecipe(testkit::StoredRecipe{.name = "Short",
+                                      .qty = {"2", "", "3"},
+                                      .meas = {"tbsp", "", "cup"},
+                                      .ingredient = {"oil", "", "saffron"}});  // left behind the end
+  const struct {
+    std::vector<std::string> words;
+    std::string out;
+  } cases[] = {
+      {{"saffron"}, "Long"},
+      {{"BUTTER", "cup"}, "Long"},
+      {{"cup water"}, "Long"},           // across the slots of a line
+      {{"tbsp oil"}, "Short"},
+      {{"2 tbsp"}, "Short"},
+      {{"cupwater"}, ""},                // slots are not run together
+      {{"cup~water"}, ""},               // nor joined by their terminators
+      {{"watercup"}, ""},
+      {{"oil", "saffron"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.words));
+    Outcome r = runIn(rig.fs, "search", c.words);
+    EXPECT_EQ(r.status, c.out.empty() ? kStatusNotFound : kStatusDone) << r.err;
+    if (!c.out.empty()) {
+      EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("in ingredients"), std::string::npos) << r.out;
+      EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    } else {
+      EXPECT_EQ(r.out, "");
+    }
+  }
 }
 
 TEST(Commands, EveryCommandHasHelpNamingItself) {
