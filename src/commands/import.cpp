@@ -59,14 +59,15 @@ constexpr std::size_t kTerminalLines = 20;
 
 // What one input gave: its recipes go to `out`; the lines say what in it
 // could not be read. `skipped` when it gave no recipe at all; `leftOut`
-// for a file of a folder that is in none of the formats, which is named but
-// is no fault (a folder of recipes may hold a note or a picture).
+// says why an entry of a folder was not read, which is named but is no
+// fault: a file in none of the formats (a folder of recipes may hold a note
+// or a picture), or a folder, link or other entry that is not a file.
 struct InputReading {
   std::string shown;
   std::size_t recipes = 0;
   std::vector<std::string> problems;
   bool skipped = false;
-  bool leftOut = false;
+  std::string leftOut;
 };
 
 InputReading readFile(CommandEnv& env, const std::string& path, bool inFolder,
@@ -80,8 +81,11 @@ InputReading readFile(CommandEnv& env, const std::string& path, bool inFolder,
     // A library its format needs cannot be loaded: no fault of the file.
     reading.problems = std::move(file.read.problems);
     if (!reading.problems.empty()) return reading;
-    reading.leftOut = inFolder;
-    if (!inFolder) reading.problems.push_back("in none of the formats import reads");
+    if (inFolder) {
+      reading.leftOut = "in none of the formats import reads";
+    } else {
+      reading.problems.push_back("in none of the formats import reads");
+    }
     return reading;
   }
   interchange::ReadResult& read = file.read;
@@ -97,7 +101,9 @@ InputReading readFile(CommandEnv& env, const std::string& path, bool inFolder,
 }
 
 // One input, or every file of a folder in the order of their names (hidden
-// ones left out), each read in its own format.
+// ones left out), each read in its own format. A folder inside it, a link
+// or any other entry that is not a file is named as left out: it is not
+// gone into or followed, and not passed over without a word.
 void readRecipes(CommandEnv& env, const std::string& path, std::vector<ImportSource>& out,
                  std::vector<InputReading>& inputs) {
   std::error_code error;
@@ -110,7 +116,16 @@ void readRecipes(CommandEnv& env, const std::string& path, std::vector<ImportSou
   std::sort(names.begin(), names.end());
   const std::string prefix = path.ends_with("/") ? path : path + "/";
   for (const std::string& name : names) {
-    if (name.starts_with(".") || folder.entryKind(name) != EntryKind::regular) continue;
+    if (name.starts_with(".")) continue;
+    if (folder.entryKind(name) != EntryKind::regular) {
+      InputReading entry;
+      entry.shown = shownName(prefix + name);
+      entry.skipped = true;
+      entry.leftOut = folder.entryText(name);
+      if (entry.leftOut.empty()) entry.leftOut = "not a file";  // gone since it was listed
+      inputs.push_back(std::move(entry));
+      continue;
+    }
     inputs.push_back(readFile(env, prefix + name, true, out));
   }
 }
@@ -145,9 +160,9 @@ bool batchCommitted(DataFiles& files, int recipes, int classes, int subClasses) 
 std::vector<std::string> inputLines(const std::vector<InputReading>& inputs, bool dryRun) {
   std::vector<std::string> lines;
   for (const InputReading& input : inputs) {
-    if (input.leftOut) {
-      lines.push_back(std::string(dryRun ? "" : "kitchora import: ") + input.shown +
-                      ": in none of the formats import reads, left out");
+    if (!input.leftOut.empty()) {
+      lines.push_back(std::string(dryRun ? "" : "kitchora import: ") + input.shown + ": " +
+                      input.leftOut + ", left out");
     }
     for (const std::string& problem : input.problems)
       lines.push_back("kitchora import: " + input.shown + ": " +
@@ -187,6 +202,7 @@ int writeReportFile(CommandEnv& env, const std::string& path,
     text += object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
   };
   for (const InputReading& input : inputs) {
+    if (!input.leftOut.empty()) add({input.shown, "", "", input.leftOut + ", left out"});
     for (const std::string& problem : input.problems)
       add({input.shown, "", "", (input.skipped ? "skipped: " : "") + problem});
   }

@@ -110,6 +110,27 @@ TEST_F(Import, AnUnreadableInputSkipsOnlyItself) {
   }
 }
 
+// What a folder holds besides files is not gone into or followed, and not
+// passed over without a word: each is named as left out, in the report and
+// in its file, and is no fault.
+TEST_F(Import, AFolderNamesWhatItLeavesOut) {
+  const std::string path = folderOf({{"a.mmf", kGood}});
+  std::filesystem::create_directory(path + "/more");
+  std::ofstream(path + "/more/b.mmf") << mealMaster("Pea soup", "4");
+  std::filesystem::create_symlink(path + "/more/b.mmf", path + "/b.mmf");
+  const std::string report = scratch + "/report.jsonl";
+  MemoryFileSystem folder;
+  Outcome r = run(folder, "import", {"--strict", "--report", report, path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find(path + "/b.mmf: a symbolic link to a regular file, left out\n"),
+            std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(path + "/more: a folder, left out\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("imported 1 recipe"), std::string::npos) << r.err;
+  std::ifstream in(report);
+  std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(lines.find("\"what\":\"a folder, left out\""), std::string::npos) << lines;
+}
+
 // A dry run names every input, the good ones too, and what would block a
 // --strict import.
 TEST_F(Import, ADryRunReportsEveryInput) {
