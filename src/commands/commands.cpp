@@ -22,8 +22,9 @@ constexpr Command kCommands[] = {
     {"import", "add recipes from MealMaster, MasterCook, Paprika, Cooklang and other files",
      "Usage: kitchora import [--dry-run] [--strict] [--report FILE] [--class CODE]\n"
      "                       [--sub-class CODE] FILE...\n",
-     "Reads each FILE (- for standard input; a folder for every file in it) and adds\n"
-     "its recipes to the store. The format is found from the content, not the name:\n"
+     "Reads each FILE (- for standard input; a folder for every file in it, not its\n"
+     "subfolders) and adds its recipes to the store. The format is found from the\n"
+     "content, not the name:\n"
      "  MealMaster text              name, categories, yield, ingredients, directions\n"
      "  schema.org JSON-LD, or a saved web page holding it: the same\n"
      "  MasterCook text (.mxp)       the same; notes, times, nutrition not kept\n"
