@@ -161,6 +161,16 @@ void BM_TerminalPresentFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TerminalPresentFrame);
 
+// One letter typed into the form's name field, the cursor after it; the
+// field is cleared again after thirty.
+void typeKey(Screen& s, int& column) {
+  s.at(2, 9 + column) = Cell{static_cast<std::uint8_t>('a' + column), 15, 0};
+  column = (column + 1) % 30;
+  s.cursor.column = 9 + column;
+  if (column == 0)
+    for (int c = 9; c < 39; ++c) s.at(2, c) = Cell{' ', 15, 0};
+}
+
 // One key typed into a field: one cell and the cursor change.
 void BM_TerminalPresentKey(benchmark::State& state) {
   std::setlocale(LC_CTYPE, "C.UTF-8");
@@ -170,11 +180,7 @@ void BM_TerminalPresentKey(benchmark::State& state) {
   terminal.present(s);
   int column = 0;
   for (auto _ : state) {
-    s.at(2, 9 + column) = Cell{static_cast<std::uint8_t>('a' + column), 15, 0};
-    column = (column + 1) % 30;
-    s.cursor.column = 9 + column;
-    if (column == 0)
-      for (int c = 9; c < 39; ++c) s.at(2, c) = Cell{' ', 15, 0};
+    typeKey(s, column);
     terminal.present(s);
   }
   terminal.restore();
@@ -204,11 +210,7 @@ void BM_PlotKey(benchmark::State& state) {
   plotter.present(s);
   int column = 0;
   for (auto _ : state) {
-    s.at(2, 9 + column) = Cell{static_cast<std::uint8_t>('a' + column), 15, 0};
-    column = (column + 1) % 30;
-    s.cursor.column = 9 + column;
-    if (column == 0)
-      for (int c = 9; c < 39; ++c) s.at(2, c) = Cell{' ', 15, 0};
+    typeKey(s, column);
     benchmark::DoNotOptimize(plotter.present(s));
   }
 }
